@@ -151,9 +151,11 @@ void TestBoxLink::readReplacesTable()
 
     QTest::mouseClick(button("pushButton"), Qt::LeftButton);
     QCOMPARE(user->boxes.at(1).text, QStringLiteral("Read product configuration\uFF1F"));
-    QCOMPARE(window->ruleModel->rowCount(), 0); // emptied at once
-    QCOMPARE(RuleTable::cellText(window->remarkModel, 0, 0), QString());
+    // The table and its remarks stay until a sound table replaces them.
+    QCOMPARE(window->ruleModel->rowCount(), RuleTable::RowCount);
+    QCOMPARE(RuleTable::cellText(window->remarkModel, 0, 0), QStringLiteral("front"));
     QTRY_COMPARE(boxCount(QStringLiteral("Read successfully!")), 2);
+    QCOMPARE(RuleTable::cellText(window->remarkModel, 0, 0), QString());
     QTRY_COMPARE(window->ruleModel->rowCount(), RuleTable::RowCount);
     QCOMPARE(received, QByteArray("upload request"));
     QCOMPARE(tableRecords(*window), changed);
