@@ -139,6 +139,10 @@ protected:
 private:
     void applyConvention(int c);
     void sweepControllers();
+    // Rows the next controller sweep looks at: only those changed since the last one.
+    void markForSweep(int first, int last);
+    int sweepFirst = 0;
+    int sweepLast = -1;
     void setupTitles();
     void setupTables();
 

@@ -3,6 +3,7 @@
 #include "boxreceiver.h"
 #include "common.h"
 #include "devicelist.h"
+#include "usbscan.h"
 #include "messages.h"
 #include "settingsrecord.h"
 #include "upgradereplies.h"
@@ -92,6 +93,14 @@ SerialPort::~SerialPort() = default;
 
 void SerialPort::initPort()
 {
+    const QByteArray fingerprint = deviceFingerprint();
+    if (!fingerprint.isEmpty() && fingerprint == m_fingerprint && deviceList->count() == m_listedCount
+        && m_scansSkipped < FullScanEvery) {
+        ++m_scansSkipped;
+        return;
+    }
+    m_fingerprint = fingerprint;
+    m_scansSkipped = 0;
     QStringList existing;
     for (int i = 0; i < deviceList->count(); ++i)
         existing << deviceList->itemText(i);
@@ -101,6 +110,7 @@ void SerialPort::initPort()
         deviceList->addItem(item.text, item.portName);
     for (const QString &text : changes.remove)
         deviceList->removeItem(deviceList->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    m_listedCount = deviceList->count();
 }
 
 void SerialPort::addFixedDevice(const QString &text, const QString &portName)

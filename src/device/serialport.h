@@ -104,6 +104,13 @@ private:
     void sendNextPiece();
     void watchTimeOuts();
 
+    // The scan is skipped while nothing was plugged or unplugged, yet runs in full at least
+    // this often, for changes the fingerprint cannot see (a device's permissions).
+    static constexpr int FullScanEvery = 15;
+    QByteArray m_fingerprint;
+    int m_listedCount = -1;
+    int m_scansSkipped = 0;
+
     BoxReceiver *m_receiver;
     Clock m_clock;
     QTimer *m_timeOutTimer;
