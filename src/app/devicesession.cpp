@@ -132,15 +132,20 @@ void DeviceSession::tableArrived(const QList<QByteArray> &records)
     Messages::information(QStringLiteral("operate successfully"), QStringLiteral("Read successfully!"));
 }
 
-void DeviceSession::read()
+bool DeviceSession::confirmWithLink(const QString &question)
 {
-    if (!Messages::confirm(QStringLiteral("Read product configuration\uFF1F")))
-        return;
+    if (!Messages::confirm(question))
+        return false;
     if (!isLinkConnected()) {
         Messages::notConnected(m_window);
-        return;
+        return false;
     }
-    if (refuseWhileSetting() || !m_window->maybeKeepUnsavedChanges())
+    return !refuseWhileSetting();
+}
+
+void DeviceSession::read()
+{
+    if (!confirmWithLink(QStringLiteral("Read product configuration\uFF1F")) || !m_window->maybeKeepUnsavedChanges())
         return;
     // The table on screen stays until a sound one replaces it.
     m_readRequested = true;
@@ -149,15 +154,8 @@ void DeviceSession::read()
 
 void DeviceSession::set()
 {
-    if (!Messages::confirm(QStringLiteral("Configure product\uFF1F")))
-        return;
-    if (!isLinkConnected()) {
-        Messages::notConnected(m_window);
-        return;
-    }
-    if (refuseWhileSetting())
-        return;
-    m_window->send_ini(1);
+    if (confirmWithLink(QStringLiteral("Configure product\uFF1F")))
+        m_window->send_ini(1);
 }
 
 int DeviceSession::transmit(const QByteArray &stream)

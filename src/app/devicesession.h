@@ -42,6 +42,8 @@ private:
     void sendingFinished(bool complete);
     void endSet();
     void updateButtons();
+    // Asks the question, then refuses when the link is closed or a Set runs; true to go on.
+    bool confirmWithLink(const QString &question);
     // Refuses an exchange while a Set runs; true when refused.
     bool refuseWhileSetting();
     void warn(const QString &text);

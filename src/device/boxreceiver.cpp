@@ -142,26 +142,26 @@ void BoxReceiver::takeStreamBytes(const QByteArray &bytes)
 {
     const qsizetype wanted = TableStream::Size - m_stream.size();
     m_stream += bytes.left(wanted);
-    if (m_stream.size() < TableStream::Size)
-        return;
-    finishStream();
-    m_text += bytes.mid(wanted);
+    if (m_stream.size() == TableStream::Size)
+        finishStream(bytes.mid(wanted));
 }
 
-void BoxReceiver::finishStream()
+// `rest` is what followed the stream in the same read. Every byte is in place before the
+// signal goes: a slot that runs an event loop may feed this object again.
+void BoxReceiver::finishStream(const QByteArray &rest)
 {
     m_receiving = false;
     const QByteArray stream = std::exchange(m_stream, {});
     const QString fault = TableStream::fault(stream);
     if (fault.isEmpty()) {
+        m_text = rest;
         Q_EMIT tableReceived(TableStream::split(stream));
         return;
     }
     // A stream cut short may be followed by a whole one: look for its start among the
     // bytes taken so far, so that it is not lost with the broken one.
     const qsizetype next = stream.indexOf(TableStream::StartText, 1);
-    if (next >= 0)
-        m_text = stream.mid(next);
+    m_text = next >= 0 ? stream.mid(next) + rest : rest;
     Q_EMIT tableRefused(fault);
 }
 

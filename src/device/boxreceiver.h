@@ -72,7 +72,7 @@ Q_SIGNALS:
 private:
     void scan();
     void takeStreamBytes(const QByteArray &bytes);
-    void finishStream();
+    void finishStream(const QByteArray &rest);
 
     QByteArray m_text;    // reply bytes not yet recognised
     QByteArray m_stream;  // table stream being received

@@ -241,7 +241,7 @@ void SerialPort::checkTimeOuts()
 {
     m_receiver->tick(now());
     // Idle links cost nothing: the check runs only while a reply is awaited.
-    if (m_receiver->pendingExchange() == BoxReceiver::Exchange::None && !m_receiver->receivingTable())
+    if (m_receiver->pendingExchange() == BoxReceiver::Exchange::None && m_receiver->heldBytes() == 0)
         m_timeOutTimer->stop();
 }
 
@@ -253,7 +253,8 @@ void SerialPort::readDataSlot()
 void SerialPort::examineBlock(const QByteArray &block)
 {
     m_receiver->feed(block, now());
-    if (m_receiver->receivingTable())
+    // Also while part of a reply is held: it is forgotten after a silence.
+    if (m_receiver->heldBytes() > 0)
         watchTimeOuts();
 }
 

@@ -79,6 +79,8 @@ private:
     QPushButton *button(const char *name) const { return window->findChild<QPushButton *>(QLatin1String(name)); }
     QComboBox *deviceList() const { return window->findChild<QComboBox *>(QStringLiteral("comboBox_ComDevices")); }
     void connectToBox();
+    // Connects, puts a remark on screen and a different table in the box; returns that table.
+    QByteArray connectThenChangeTheBox();
     int boxCount(const QString &text) const { return user->texts().count(text); }
     void expectNothingSent();
     // Lets time pass for the link's time-outs, without waiting.
@@ -142,6 +144,17 @@ void TestBoxLink::connectToBox()
     QTRY_COMPARE(window->ruleModel->rowCount(), RuleTable::RowCount);
 }
 
+QByteArray TestBoxLink::connectThenChangeTheBox()
+{
+    connectToBox();
+    window->remarkModel->item(0, 0)->setText(QStringLiteral("front"));
+    QByteArray changed = boxRecords();
+    changed.replace(16, 8, QByteArray::fromHex("9000011400000000"));
+    box->protocol().setRecords(changed);
+    received.clear();
+    return changed;
+}
+
 // The line keeps order: once a probe written now has arrived, anything written before it
 // has arrived too.
 void TestBoxLink::expectNothingSent()
@@ -174,12 +187,7 @@ void TestBoxLink::connectReadsTableAndSettings()
 
 void TestBoxLink::readReplacesTable()
 {
-    connectToBox();
-    window->remarkModel->item(0, 0)->setText(QStringLiteral("front"));
-    QByteArray changed = boxRecords();
-    changed.replace(16, 8, QByteArray::fromHex("9000011400000000"));
-    box->protocol().setRecords(changed);
-    received.clear();
+    const QByteArray changed = connectThenChangeTheBox();
 
     QTest::mouseClick(button("pushButton"), Qt::LeftButton);
     QCOMPARE(user->boxes.at(1).text, QStringLiteral("Read product configuration\uFF1F"));
@@ -390,12 +398,7 @@ void TestBoxLink::brokenReadKeepsTheTable()
     QFETCH(qint64, waited);
     QFETCH(QString, warning);
     box->setStopAfter(ConnectReplies + TableStream::Size + sent);
-    connectToBox();
-    window->remarkModel->item(0, 0)->setText(QStringLiteral("front"));
-    QByteArray changed = boxRecords();
-    changed.replace(16, 8, QByteArray::fromHex("9000011400000000"));
-    box->protocol().setRecords(changed);
-    received.clear();
+    connectThenChangeTheBox();
 
     QTest::mouseClick(button("pushButton"), Qt::LeftButton);
     QTRY_COMPARE(received, QByteArray("upload request"));
