@@ -40,8 +40,8 @@ QString allowed(int column)
 CellRules::Verdict refuse(int column, const QString &text)
 {
     return {false, text,
-            QStringLiteral("\"%1\" is not a %2 value (%3)")
-                .arg(text, CellRules::columnTitles().value(column), allowed(column))};
+            QStringLiteral("%1 cannot be \"%2\" (%3)")
+                .arg(CellRules::columnTitles().value(column), text, allowed(column))};
 }
 
 // A note name in any convention, so a file written under another naming still reads.
