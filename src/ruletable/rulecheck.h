@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <tuple>
 #include <vector>
 
 class RuleCheck
@@ -45,6 +47,9 @@ public:
     int count(Kind kind) const;
 
 private:
+    // Partners named in a conflict text; the rest are counted.
+    static constexpr int NamedPartners = 3;
+
     // What an enabled, complete rule listens to and drives; inactive rows take no part.
     struct Rule
     {
@@ -53,18 +58,41 @@ private:
         int status = 0;   // 0 Note, 1 AT, 2 CC
         int number = 0;
         int channel = 0;  // 0 = "ALL", else 1..16
-        QString message;
+        bool operator==(const Rule &) const = default;
+    };
+
+    // The findings of a row as facts; texts are written only when asked for, so a full
+    // check of thousands of rows formats nothing.
+    struct Findings
+    {
+        int missing = 0;   // bit c set: rule cell c is empty (only while some cell is filled)
+        int partners = 0;  // rules of the same message on the same DMX channel
+        std::array<int, NamedPartners> named{-1, -1, -1};
+        int messages = 0;  // different messages on the DMX channel when more than one
+        bool operator==(const Findings &) const = default;
+    };
+
+    struct Slot
+    {
+        int key = 0;      // message kind and number
+        int channel = 0;
+        int row = 0;
+        bool operator<(const Slot &other) const
+        {
+            return std::tie(key, channel, row) < std::tie(other.key, other.channel, other.row);
+        }
     };
 
     static Rule parse(const QStringList &cells);
-    static QString incompleteText(const QStringList &cells);
-    void recheckChannel(int dmx, QList<int> *changed);
-    void setText(std::vector<QString> &texts, int row, const QString &text, QList<int> *changed);
+    static int missingCells(const QStringList &cells);
+    QString conflictText(int row) const;
+    QString noteText(int row) const;
+    QString incompleteText(int row) const;
+    void recheckChannel(int dmx, std::vector<Findings> *before, QList<int> *touched);
 
     std::vector<Rule> m_rules;
-    std::vector<QString> m_conflict;
-    std::vector<QString> m_note;
-    std::vector<QString> m_incomplete;
+    std::vector<Findings> m_findings;
     // Active rows by DMX channel (1..1024), ascending: an edit touches only its channels.
     std::vector<QList<int>> m_byDmx = std::vector<QList<int>>(1025);
+    std::vector<Slot> m_sorted;  // kept to spare an allocation per checked channel
 };
