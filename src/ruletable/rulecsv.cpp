@@ -1,5 +1,6 @@
 #include "rulecsv.h"
 
+#include "celleditors.h"
 #include "cellrules.h"
 #include "delimitedtext.h"
 #include "ruletable.h"
@@ -131,6 +132,11 @@ Import importTable(const QByteArray &data, int cnum, int rowCount)
             refuse(reasons.join(QStringLiteral("; ")));
             continue;
         }
+        // The Controller in the form its row's Status gives it, as the table would show it.
+        const std::optional<QString> controller = CellEditors::controllerAfterStatus(
+            row.cells.at(RuleTable::Status), row.cells.at(RuleTable::Controller), cnum);
+        if (controller && !row.cells.at(RuleTable::Status).isEmpty())
+            row.cells[RuleTable::Controller] = *controller;
         row.remark = record.fields.value(RuleTable::ColumnCount);
         result.rows[sn - 1] = row;
         lineOfRow[sn - 1] = record.line;

@@ -39,7 +39,8 @@ struct Import
 
 // Reads a CSV file: the header row first, then lines placed by their SN (1 .. rowCount).
 // A line is taken whole or refused whole: a wrong field count, an SN that names no row or
-// was named before, or any cell its column's editor would not offer.
+// was named before, or any cell its column's editor would not offer. A Controller takes
+// the form of its row's Status: "60" on a Note row reads 60 / C4 (convention C4).
 Import importTable(const QByteArray &data, int cnum, int rowCount);
 
 // The same for a file on disk, never reading more than MaxFileSize bytes of it.

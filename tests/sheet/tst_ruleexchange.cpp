@@ -313,13 +313,15 @@ void TestRuleExchange::csvImportPlacesBySn()
     // A spreadsheet sorted by DMX channel, header in other case, without BOM or Remark column.
     const QByteArray data = "sn,dmx channels,status,controller,channel,fixed value,fade in,fade out,toggle,enable\n"
                             "9,1,Note,C5,3,OFF,OFF,OFF,OFF,ON\n"
-                            "2,7,CC,7,ALL,10,OFF,OFF,OFF,OFF\n";
+                            "2,7,CC,7 / G-1,ALL,10,OFF,OFF,OFF,OFF\n"
+                            "3,8,AT,61,ALL,10,OFF,OFF,OFF,OFF\n";
     const RuleCsv::Import result = RuleCsv::importTable("\xEF\xBB\xBF" + data, 3, 12);
     QCOMPARE(result.error, QString());
     QCOMPARE(result.refused.size(), 0);
     QCOMPARE(result.rows.size(), 12);
     QCOMPARE(result.rows.at(8).cells, (QStringList{"9", "1", "Note", "60 / C5", "3", "OFF", "OFF", "OFF", "OFF", "ON"}));
     QCOMPARE(result.rows.at(1).cells, (QStringList{"2", "7", "CC", "7", "ALL", "10", "OFF", "OFF", "OFF", "OFF"}));
+    QCOMPARE(result.rows.at(2).cells, (QStringList{"3", "8", "AT", "61 / C#5", "ALL", "10", "OFF", "OFF", "OFF", "OFF"}));
     QCOMPARE(result.rows.at(0).cells, SheetRows::empty(0));
 }
 
