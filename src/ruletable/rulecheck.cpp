@@ -211,6 +211,20 @@ QList<RuleCheck::Marker> RuleCheck::markers(int row) const
     return list;
 }
 
+std::optional<RuleCheck::Kind> RuleCheck::strongest(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return std::nullopt;
+    const Findings &findings = m_findings[row];
+    if (findings.partners > 0)
+        return Conflict;
+    if (findings.messages > 0)
+        return Note;
+    if (findings.missing != 0)
+        return Incomplete;
+    return std::nullopt;
+}
+
 QList<RuleCheck::Entry> RuleCheck::entries() const
 {
     QList<Entry> list;

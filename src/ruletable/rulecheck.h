@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -41,6 +42,9 @@ public:
 
     int rowCount() const { return int(m_rules.size()); }
     QList<Marker> markers(int row) const;
+    // The weightiest finding of a row, without formatting any text: what a painted marker
+    // shows. Nothing for a row without findings.
+    std::optional<Kind> strongest(int row) const;
     // Every marker in row order, for a list that jumps to its row.
     QList<Entry> entries() const;
     QList<int> rowsOf(Kind kind) const;

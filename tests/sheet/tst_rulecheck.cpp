@@ -90,6 +90,10 @@ void TestRuleCheck::fullCheck()
     QCOMPARE(check.rowsOf(RuleCheck::Note), notes);
     QCOMPARE(check.rowsOf(RuleCheck::Incomplete), incomplete);
     QCOMPARE(check.entries().size(), conflicts.size() + notes.size() + incomplete.size());
+    for (int r = 0; r < check.rowCount(); ++r) {
+        const QList<RuleCheck::Marker> markers = check.markers(r);
+        QCOMPARE(check.strongest(r), markers.isEmpty() ? std::nullopt : std::optional(markers.first().kind));
+    }
 }
 
 void TestRuleCheck::conflictTextNamesPartners()

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void tsvEncode();
     void tsvPaste_data();
     void tsvPaste();
+    void tsvRefusesHugeText();
 };
 
 void TestRuleExchange::cellCheck_data()
@@ -396,6 +397,14 @@ void TestRuleExchange::tsvPaste()
         QVERIFY(!refusal.reason.isEmpty());
     }
     QCOMPARE(refusedAt, refused);
+}
+
+void TestRuleExchange::tsvRefusesHugeText()
+{
+    const RuleTsv::Paste paste = RuleTsv::paste(QString(RuleTsv::MaxTextLength + 1, QLatin1Char('\t')), 0, 1, 3072, 10, 2);
+    QVERIFY(paste.error.startsWith("The clipboard text is too long to paste"));
+    QVERIFY(paste.cells.isEmpty());
+    QVERIFY(paste.refused.isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestRuleExchange)
