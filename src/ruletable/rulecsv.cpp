@@ -6,6 +6,7 @@
 #include "ruletable.h"
 
 #include <QFile>
+#include <QStandardItemModel>
 #include <QStringDecoder>
 
 namespace {
@@ -65,6 +66,17 @@ QByteArray exportTable(const QList<TableEdits::TableRow> &rows)
         records << (fields << row.remark);
     }
     return Bom + DelimitedText::join(records, QLatin1Char(','), QStringLiteral("\r\n")).toUtf8();
+}
+
+QByteArray exportModels(const QStandardItemModel *rules, const QStandardItemModel *remarks)
+{
+    QList<TableEdits::TableRow> rows = TableEdits::readRows(rules, remarks);
+    for (int r = int(rows.size()); remarks && r < remarks->rowCount(); ++r) {
+        TableEdits::TableRow row = emptyRow(r);
+        row.remark = RuleTable::cellText(remarks, r, 0);
+        rows << row;
+    }
+    return exportTable(rows);
 }
 
 Import importTable(const QByteArray &data, int cnum, int rowCount)

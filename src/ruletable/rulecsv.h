@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+class QStandardItemModel;
+
 namespace RuleCsv {
 
 // A file of 3072 full rows with long remarks stays far below these; anything beyond is not
@@ -22,6 +24,10 @@ QStringList headerLabels();
 // UTF-8 with a byte order mark (spreadsheets then read names and remarks right), CRLF line
 // ends, every row of `rows` in table order.
 QByteArray exportTable(const QList<TableEdits::TableRow> &rows);
+
+// The export of the rule and remark models. Before the first read the rule model has no
+// rows while the remarks have theirs: those rows are written with their SN and remark.
+QByteArray exportModels(const QStandardItemModel *rules, const QStandardItemModel *remarks);
 
 struct Refusal
 {

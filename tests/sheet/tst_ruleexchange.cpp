@@ -1,9 +1,11 @@
 #include "cellrules.h"
 #include "delimitedtext.h"
 #include "rulecsv.h"
+#include "ruletable.h"
 #include "ruletsv.h"
 #include "sheetrows.h"
 
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +23,7 @@ private Q_SLOTS:
     void fieldQuoting();
     void csvRoundTripKeepsEveryCell();
     void csvExportForm();
+    void csvExportOfModelsBeforeARead();
     void csvImportRefusesLines_data();
     void csvImportRefusesLines();
     void csvImportRefusesFiles_data();
@@ -225,6 +228,22 @@ void TestRuleExchange::csvExportForm()
     QStringList remarks{"a \"b\""};
     const QByteArray file = RuleCsv::exportTable(tableRows({rule(0, "12-Front", "Note", "60 / C4")}, remarks));
     QCOMPARE(file, "\xEF\xBB\xBF" + csv("1,12-Front,Note,60 / C4,ALL,OFF,OFF,OFF,OFF,ON,\"a \"\"b\"\"\"\r\n"));
+}
+
+void TestRuleExchange::csvExportOfModelsBeforeARead()
+{
+    QStandardItemModel rules(0, 10);
+    QStandardItemModel remarks;
+    RuleTable::resetRemarks(&remarks);
+    remarks.item(2)->setText("kept");
+    const RuleCsv::Import back = RuleCsv::importTable(RuleCsv::exportModels(&rules, &remarks), 2, 3072);
+    QCOMPARE(back.imported, 3072);
+    QCOMPARE(back.rows.at(2).remark, QStringLiteral("kept"));
+    QCOMPARE(back.rows.at(2).cells, SheetRows::empty(2));
+
+    RuleTable::fillEmptyRules(&rules);
+    rules.item(0, 2)->setText("CC");
+    QVERIFY(RuleCsv::exportModels(&rules, &remarks).contains("\r\n1,,CC,,,,,,,,\r\n2,"));
 }
 
 void TestRuleExchange::csvImportRefusesLines_data()
