@@ -2,6 +2,7 @@
 // of 3072 rules with remarks and aliases.
 #include "benchsupport.h"
 #include "dmxaliases.h"
+#include "notenames.h"
 #include "rulecheck.h"
 #include "rulecsv.h"
 #include "rulefind.h"
@@ -26,7 +27,7 @@ QStringList fullRule(int r)
     return {QString::number(r + 1),
             QStringLiteral("%1-Fixture %1").arg(r % 1024 + 1),
             status,
-            status == QLatin1String("CC") ? QString::number(number) : QStringLiteral("%1 / C4").arg(number),
+            status == QLatin1String("CC") ? QString::number(number) : NoteNames::controllerText(number, NoteNames::C4),
             r % 5 ? QString::number(r % 16 + 1) : QStringLiteral("ALL"),
             "OFF", "5", "5", "OFF", "ON"};
 }

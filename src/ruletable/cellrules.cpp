@@ -4,24 +4,62 @@
 #include "notenames.h"
 #include "ruletable.h"
 
-#include <QSet>
 
 #include <array>
 
 namespace {
 
-// Editor items as sets: a 3072-line import looks each cell up, and the DMX list is long.
-const QSet<QString> &itemSet(int column)
+// The editor items of a column, found without hashing: numbered items run consecutively
+// (1 .. 1024, 0 .. 127, OFF then 1 .. 255), so a number points at its item and only the
+// few words before them are compared one by one. A 3072-line import looks up every cell.
+class ItemLookup
 {
-    static const std::array<QSet<QString>, RuleTable::ColumnCount> sets = [] {
-        std::array<QSet<QString>, RuleTable::ColumnCount> all;
-        for (int c = 1; c < RuleTable::ColumnCount; ++c) {
-            const QStringList items = CellEditors::items(c);
-            all[c] = QSet<QString>(items.cbegin(), items.cend());
+public:
+    explicit ItemLookup(int column) : m_items(CellEditors::items(column))
+    {
+        for (qsizetype i = 0; i < m_items.size(); ++i) {
+            bool ok = false;
+            const int value = m_items.at(i).toInt(&ok);
+            if (ok) {
+                m_numbersFrom = i;
+                m_firstNumber = value;
+                break;
+            }
         }
-        return all;
-    }();
-    return sets[column];
+        for (qsizetype i = m_numbersFrom; i < m_items.size(); ++i) {
+            if (m_items.at(i) != QString::number(m_firstNumber + (i - m_numbersFrom)))
+                m_numbersFrom = m_items.size(); // not consecutive: compare every item
+        }
+    }
+
+    bool contains(QStringView text) const
+    {
+        bool ok = false;
+        const int value = text.toInt(&ok);
+        if (ok) {
+            const qsizetype i = m_numbersFrom + qsizetype(value) - m_firstNumber;
+            if (i >= m_numbersFrom && i < m_items.size() && m_items.at(i) == text)
+                return true;
+        }
+        for (qsizetype i = 0; i < m_numbersFrom; ++i) {
+            if (m_items.at(i) == text)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    QStringList m_items;
+    qsizetype m_numbersFrom = 0;
+    int m_firstNumber = 0;
+};
+
+const ItemLookup &items(int column)
+{
+    static const std::array<ItemLookup, RuleTable::ColumnCount> lookups = {
+        ItemLookup(0), ItemLookup(1), ItemLookup(2), ItemLookup(3), ItemLookup(4),
+        ItemLookup(5), ItemLookup(6), ItemLookup(7), ItemLookup(8), ItemLookup(9)};
+    return lookups[column];
 }
 
 // "OFF, 1 .. 255", "Note, AT, CC": the values a refused cell should have held.
@@ -44,11 +82,11 @@ CellRules::Verdict refuse(int column, const QString &text)
                 .arg(CellRules::columnTitles().value(column), text, allowed(column))};
 }
 
-// A note name in any convention, so a file written under another naming still reads.
-bool isNoteName(const QString &name)
+// The name of note n in any convention, so a file written under another naming still reads.
+bool namesNote(QStringView name, int n)
 {
     for (int cnum = NoteNames::C3; cnum <= NoteNames::C5; ++cnum) {
-        if (NoteNames::number(name, cnum) >= 0)
+        if (name == NoteNames::table(cnum).at(n))
             return true;
     }
     return false;
@@ -56,14 +94,20 @@ bool isNoteName(const QString &name)
 
 CellRules::Verdict checkController(const QString &text, int cnum)
 {
-    const QSet<QString> &numbers = itemSet(RuleTable::Controller);
+    const ItemLookup &numbers = items(RuleTable::Controller);
     if (numbers.contains(text))
         return {true, text, {}};
     const qsizetype split = text.indexOf(QStringLiteral(" / "));
     if (split > 0) {
-        const QString number = text.left(split);
-        if (numbers.contains(number) && isNoteName(text.mid(split + 3)))
-            return {true, NoteNames::controllerText(number.toInt(), cnum), {}};
+        const QStringView number = QStringView(text).first(split);
+        const QStringView name = QStringView(text).sliced(split + 3);
+        if (numbers.contains(number)) {
+            const int n = number.toInt();
+            if (name == NoteNames::name(n, cnum))
+                return {true, text, {}};
+            if (namesNote(name, n))
+                return {true, NoteNames::controllerText(n, cnum), {}};
+        }
     }
     const int n = NoteNames::number(text, cnum);
     if (n >= 0)
@@ -93,10 +137,11 @@ Verdict check(int column, const QString &text, int cnum)
         return checkController(text, cnum);
     if (column == RuleTable::Dmx) {
         // The number in front of "-" is the channel; what follows is the alias as shown.
-        const QString number = text.section(QLatin1Char('-'), 0, 0);
-        return itemSet(column).contains(number) ? Verdict{true, text, {}} : refuse(column, text);
+        const qsizetype dash = text.indexOf(QLatin1Char('-'));
+        const QStringView number = dash < 0 ? QStringView(text) : QStringView(text).first(dash);
+        return items(column).contains(number) ? Verdict{true, text, {}} : refuse(column, text);
     }
-    return itemSet(column).contains(text) ? Verdict{true, text, {}} : refuse(column, text);
+    return items(column).contains(text) ? Verdict{true, text, {}} : refuse(column, text);
 }
 
 } // namespace CellRules

@@ -19,6 +19,7 @@ public:
     {
         DelimitedText::Record rec;
         rec.line = m_line;
+        rec.fields.reserve(qMin(maxFields, 16));
         int fieldCount = 0;
         for (;;) {
             QString value = readField(&rec.error);
@@ -48,22 +49,29 @@ private:
         ++m_pos;
         QString value;
         for (;;) {
+            // Runs between quotes are taken whole; only line breaks in them are counted.
+            const qsizetype quote = m_text.indexOf(QLatin1Char('"'), m_pos);
+            const qsizetype runEnd = quote < 0 ? m_text.size() : quote;
+            const QStringView run = m_text.sliced(m_pos, runEnd - m_pos);
+            for (qsizetype i = 0; i < run.size(); ++i) {
+                if (run.at(i) == QLatin1Char('\n')
+                    || (run.at(i) == QLatin1Char('\r') && (m_pos + i + 1 >= m_text.size() || m_text.at(m_pos + i + 1) != QLatin1Char('\n'))))
+                    ++m_line;
+            }
+            value += run;
+            m_pos = runEnd;
             if (atEnd()) {
                 if (error->isEmpty())
                     *error = QStringLiteral("the quoted field opened on line %1 is not closed").arg(startLine);
                 return value;
             }
-            const QChar c = m_text.at(m_pos++);
-            if (c == QLatin1Char('"')) {
-                if (!atEnd() && m_text.at(m_pos) == QLatin1Char('"')) {
-                    value += c;
-                    ++m_pos;
-                    continue;
-                }
-                break;
+            ++m_pos;
+            if (!atEnd() && m_text.at(m_pos) == QLatin1Char('"')) {
+                value += QLatin1Char('"');
+                ++m_pos;
+                continue;
             }
-            countLine(c);
-            value += c;
+            break;
         }
         if (!atEnd() && m_text.at(m_pos) != m_sep && !isLineEnd(m_text.at(m_pos))) {
             if (error->isEmpty())
@@ -72,14 +80,6 @@ private:
                 ++m_pos;
         }
         return value;
-    }
-
-    // CRLF counts as one line end.
-    void countLine(QChar c)
-    {
-        if (c == QLatin1Char('\n')
-            || (c == QLatin1Char('\r') && (atEnd() || m_text.at(m_pos) != QLatin1Char('\n'))))
-            ++m_line;
     }
 
     void skipLineEnd()
