@@ -9,6 +9,7 @@
 #include "mainwindow.h"
 #include "messages.h"
 #include "notenames.h"
+#include "projectdocument.h"
 #include "rulerecord.h"
 #include "ruletable.h"
 #include "sharedfocusfilter.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
@@ -90,7 +92,10 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     setupTitles();
     menuWindow->set_menu();
     setupProject();
-    readAliasesFromFile(QCoreApplication::applicationDirPath() + QStringLiteral("/aliases/Aliases.txt"));
+    // The names the user confirmed last, else the default shipped beside the program.
+    const QString saved = QStringLiteral("./Aliases.txt");
+    readAliasesFromFile(QFileInfo(saved).isFile() ? saved
+                                             : QCoreApplication::applicationDirPath() + QStringLiteral("/aliases/Aliases.txt"));
     menuWindow->loadActionSelection();
 }
 
@@ -187,6 +192,7 @@ void Widget::loadRecords(const QList<QByteArray> &records)
     const int rows = qMin<int>(records.size(), RuleTable::RowCount);
     for (int r = 0; r < rows; ++r)
         processRow(r, records.at(r));
+    projectDocument->replacedAfterQueuedRows();
     // Queued behind the row insertions, so the table change follows the whole table.
     QMetaObject::invokeMethod(
         this, [this] { QTimer::singleShot(0, this, &Widget::table_change); }, Qt::QueuedConnection);
@@ -204,7 +210,7 @@ QString Widget::manualUrl(const QString &path)
 
 void Widget::new_table()
 {
-    if (!editHistory->isClean()) {
+    if (projectDocument->isModified()) {
         if (!maybeKeepUnsavedChanges())
             return;
     } else if (ruleModel->rowCount() > 0
@@ -215,6 +221,7 @@ void Widget::new_table()
     RuleTable::resetRemarks(remarkModel);
     // A new table belongs to no file yet: Save must not overwrite the last one.
     currentFilePath.clear();
+    projectDocument->setSaved();
     updateWindowTitle();
     QTimer::singleShot(0, this, &Widget::table_change);
 }

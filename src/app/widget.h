@@ -18,6 +18,7 @@ class MainWindow;
 class About_Dialog;
 class CombinedDelegate;
 class EditHistory;
+class ProjectDocument;
 class SharedFocusFilter;
 class AliasEditDialog;
 class SerialPort;
@@ -164,9 +165,12 @@ public Q_SLOTS:
 private:
     void setupAliases();
     void relabelDmxStep();
+    void restoreAliases(const QStringList &aliases);
+    void writeAliasesFile();
 
     // Project files and unsaved changes (widget_project.cpp)
 public:
+    ProjectDocument *projectDocument = nullptr;
     // Save File and Open File on a given path, without the file dialog.
     bool saveProject(const QString &path);
     bool openProject(const QString &path);

@@ -5,6 +5,7 @@
 #include "dmxaliases.h"
 #include "edithistory.h"
 #include "messages.h"
+#include "projectdocument.h"
 #include "ruletable.h"
 
 #include <QComboBox>
@@ -56,10 +57,25 @@ void Widget::readAliasesFromFile(const QString &path)
 
 void Widget::changmarkname()
 {
+    const QStringList before = aliasDialog->aliases;
     onEditAliasClicked();
     aliasTimer->start(AliasRelabelMs);
     EditHistory::Step step(editHistory, QStringLiteral("Aliases"));
+    const QStringList after = aliasDialog->aliases;
+    // The names go back and forth with the cells that show them, and the file follows.
+    if (after != before) {
+        // The file holds the names too.
+        projectDocument->markModified();
+        editHistory->setStepActions([this, before] { restoreAliases(before); }, [this, after] { restoreAliases(after); });
+    }
     getSecondColumnData();
+}
+
+void Widget::restoreAliases(const QStringList &aliases)
+{
+    aliasDialog->aliases = aliases;
+    aliasDialog->loadAliasesToTable(aliases);
+    writeAliasesFile();
 }
 
 void Widget::onEditAliasClicked()
@@ -68,7 +84,11 @@ void Widget::onEditAliasClicked()
     aliasDialog->loadAliasesToTable(aliasDialog->getUpdatedAliases());
     if (runAliasDialog(*aliasDialog) != QDialog::Accepted)
         return;
+    writeAliasesFile();
+}
 
+void Widget::writeAliasesFile()
+{
     QSaveFile file(QStringLiteral("./Aliases.txt"));
     // Where no temporary file may be made beside it, the file is still replaced in place.
     file.setDirectWriteFallback(true);

@@ -4,6 +4,7 @@
 #include "aliaseditdialog.h"
 #include "edithistory.h"
 #include "messages.h"
+#include "projectdocument.h"
 #include "projectfile.h"
 #include "ruletable.h"
 #include "tablestream.h"
@@ -89,7 +90,7 @@ bool Widget::writeProject(const QString &path)
         Messages::critical(QStringLiteral("Error"), QStringLiteral("Cannot save the file: ") + file.errorString());
         return false;
     }
-    editHistory->setClean();
+    projectDocument->setSaved();
     updateWindowTitle();
     Messages::information(QStringLiteral("Success"), QStringLiteral("File has been saved successfully."));
     return true;
@@ -137,6 +138,7 @@ bool Widget::openProject(const QString &path)
         RuleTable::applyRemarks(remarkModel, remarks);
 
     loadRecords(TableStream::split(contents.stream));
+    projectDocument->savedAfterQueuedRows();
 
     // The file's channel names apply until the next read or start; the aliases file
     // changes only when the user confirms the alias dialog.
@@ -146,19 +148,20 @@ bool Widget::openProject(const QString &path)
     }
     relabelDmxSoon();
 
-    editHistory->setClean();
+    projectDocument->setSaved();
     updateWindowTitle();
     return true;
 }
 
 void Widget::setupProject()
 {
-    connect(editHistory, &EditHistory::cleanChanged, this, &Widget::updateWindowTitle);
+    projectDocument = new ProjectDocument(editHistory, this);
+    connect(projectDocument, &ProjectDocument::titleChanged, this, &Widget::updateWindowTitle);
 }
 
 bool Widget::maybeKeepUnsavedChanges()
 {
-    if (editHistory->isClean())
+    if (!projectDocument->isModified())
         return true;
     switch (Messages::askSaveChanges(QStringLiteral("The table has unsaved changes.\nDo you want to save them?"))) {
     case Messages::SaveChoice::Save:
@@ -171,11 +174,8 @@ bool Widget::maybeKeepUnsavedChanges()
     return false;
 }
 
-// "Lumetra" or "show.txt - Lumetra", with "*" after the first name while changes are unsaved.
 void Widget::updateWindowTitle()
 {
-    const QString app = QStringLiteral("Lumetra");
-    const QString unsaved = editHistory->isClean() ? QString() : QStringLiteral("*");
-    setWindowTitle(currentFilePath.isEmpty() ? app + unsaved
-                                             : QFileInfo(currentFilePath).fileName() + unsaved + QStringLiteral(" - ") + app);
+    projectDocument->setPath(currentFilePath);
+    setWindowTitle(projectDocument->windowTitle());
 }

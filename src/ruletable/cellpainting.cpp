@@ -1,7 +1,11 @@
 #include "cellpainting.h"
 
+#include <QAbstractItemView>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QPolygon>
+#include <QToolTip>
 
 namespace {
 
@@ -16,6 +20,37 @@ void drawText(QPainter *painter, const QRect &rect, const QString &text)
 {
     const QString shown = painter->fontMetrics().elidedText(text, Qt::ElideRight, rect.width() - 2 * Margin);
     painter->drawText(rect, Qt::AlignCenter, shown);
+}
+
+bool isCut(const QFontMetrics &metrics, const QRect &rect, const QString &text)
+{
+    return metrics.horizontalAdvance(text) > rect.width() - 2 * Margin;
+}
+
+void drawIncompleteMarker(QPainter *painter, const QRect &rect)
+{
+    const int size = qMin(rect.height() - 2 * Margin, 16);
+    const QRect box(rect.left() + 2 * Margin, rect.top() + (rect.height() - size) / 2, size, size);
+    const QPolygon triangle({QPoint(box.center().x(), box.top()), box.bottomRight(), box.bottomLeft()});
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(Qt::black, 1));
+    painter->setBrush(QColor(0xFF, 0xC1, 0x07));
+    painter->drawPolygon(triangle);
+    QFont font = painter->font();
+    font.setBold(true);
+    font.setPixelSize(qMax(6, size * 3 / 4));
+    painter->setFont(font);
+    painter->drawText(box.adjusted(0, size / 5, 0, 0), Qt::AlignCenter, QStringLiteral("!"));
+    painter->restore();
+}
+
+void showToolTip(QHelpEvent *event, QAbstractItemView *view, const QString &tip)
+{
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPos(), tip, view);
 }
 
 } // namespace CellPainting

@@ -4,7 +4,9 @@ list(APPEND LUMETRA_CORE_SOURCES
   ruletable/tableedits.cpp
   ruletable/edithistory.cpp
   ruletable/celleditors.cpp
-  ruletable/dmxaliases.cpp)
+  ruletable/dmxaliases.cpp
+  ruletable/utf8text.cpp
+  ruletable/textcontrast.cpp)
 list(APPEND LUMETRA_UI_SOURCES
   ruletable/sharedfocusfilter.cpp
   ruletable/cellpainting.cpp

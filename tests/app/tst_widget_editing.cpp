@@ -1,4 +1,5 @@
 #include "aliaseditdialog.h"
+#include "edithistory.h"
 #include "combineddelegate.h"
 #include "mainwindow.h"
 #include "mytableview.h"
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void loadAliasesToTable_data();
     void loadAliasesToTable();
     void startUpReadsApplicationFolder();
+    void namesSurviveARestart();
+    void undoRestoresTheAliasList();
     void startUpFile_data();
     void startUpFile();
     void okSavesAndRelabels();
@@ -149,6 +152,67 @@ void TestWidgetEditing::startUpReadsApplicationFolder()
     QCOMPARE(w.aliasTimer->interval(), 100);
     QCOMPARE(ruleView(w)->aliasSource, w.aliasDialog);
     QVERIFY(!QFile::exists(dir.file("Aliases.txt")));
+}
+
+// The names confirmed with OK are the ones the next start shows, and OK after a restart
+// does not blank them.
+void TestWidgetEditing::namesSurviveARestart()
+{
+    ScratchDir dir;
+    FakeUser user;
+    const QString shipped = QCoreApplication::applicationDirPath() + "/aliases/Aliases.txt";
+    writeFile(shipped, "Shipped\n");
+    {
+        Widget w;
+        QCOMPARE(w.aliasDialog->aliases, QStringList{"Shipped"});
+        w.runAliasDialog = typeAndClose(11, "Spot", true);
+        w.changmarkname();
+    }
+    {
+        Widget w;
+        QCOMPARE(w.aliasDialog->aliases.value(0), QStringLiteral("Shipped"));
+        QCOMPARE(w.aliasDialog->aliases.value(11), QStringLiteral("Spot"));
+        QCOMPARE(w.aliasDialog->aliasModel->item(11, 1)->text(), QStringLiteral("Spot"));
+        w.runAliasDialog = typeAndClose(12, "Wash", true);
+        w.changmarkname();
+    }
+    const QList<QByteArray> saved = readAll(dir.file("Aliases.txt")).split('\n');
+    QCOMPARE(saved.value(0), QByteArray("Shipped"));
+    QCOMPARE(saved.value(11), QByteArray("Spot"));
+    QCOMPARE(saved.value(12), QByteArray("Wash"));
+    QCOMPARE(readAll(shipped), QByteArray("Shipped\n"));
+    QFile::remove(shipped);
+}
+
+// Undo takes back the names with the cells, in the dialog and in the file; redo brings them back.
+void TestWidgetEditing::undoRestoresTheAliasList()
+{
+    ScratchDir dir;
+    FakeUser user;
+    Widget w;
+    RuleTable::fillEmptyRules(w.ruleModel);
+    w.ruleModel->item(0, 1)->setText("12");
+    w.runAliasDialog = typeAndClose(11, "Spot", true);
+    w.changmarkname();
+    w.runAliasDialog = typeAndClose(11, "Wash", true);
+    w.changmarkname();
+    QCOMPARE(RuleTable::cellText(w.ruleModel, 0, 1), QStringLiteral("12-Wash"));
+
+    w.editHistory->undo();
+    QCOMPARE(RuleTable::cellText(w.ruleModel, 0, 1), QStringLiteral("12-Spot"));
+    QCOMPARE(w.aliasDialog->aliases.value(11), QStringLiteral("Spot"));
+    QCOMPARE(readAll(dir.file("Aliases.txt")).split('\n').value(11), QByteArray("Spot"));
+    QCOMPARE(w.aliasDialog->aliasModel->item(11, 1)->text(), QStringLiteral("Spot"));
+    w.editHistory->undo();
+    QCOMPARE(RuleTable::cellText(w.ruleModel, 0, 1), QStringLiteral("12"));
+    QVERIFY(w.aliasDialog->aliases.value(11).isEmpty());
+    QVERIFY(readAll(dir.file("Aliases.txt")).split('\n').value(11).isEmpty());
+
+    w.editHistory->redo();
+    w.editHistory->redo();
+    QCOMPARE(RuleTable::cellText(w.ruleModel, 0, 1), QStringLiteral("12-Wash"));
+    QCOMPARE(w.aliasDialog->aliases.value(11), QStringLiteral("Wash"));
+    QCOMPARE(readAll(dir.file("Aliases.txt")).split('\n').value(11), QByteArray("Wash"));
 }
 
 void TestWidgetEditing::startUpFile_data()

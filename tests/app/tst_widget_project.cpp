@@ -100,6 +100,7 @@ private Q_SLOTS:
     void saveFailureIsReported();
     void failedSaveKeepsTheFormerFile();
     void titleShowsUnsavedChanges();
+    void tableFromTheBoxIsNotTheFiles();
     void unsavedChangesAreAskedFor_data();
     void unsavedChangesAreAskedFor();
     void failedSaveKeepsTheChanges();
@@ -508,6 +509,34 @@ void TestWidgetProject::titleShowsUnsavedChanges()
     user.answer = 0;
     w.new_table();
     QCOMPARE(w.windowTitle(), QStringLiteral("Lumetra"));
+}
+
+// A read from the box (also after a factory reset) replaces the file's rules and resets its
+// remarks: the window must not claim the file still holds the table, and closing asks.
+void TestWidgetProject::tableFromTheBoxIsNotTheFiles()
+{
+    ScratchDir dir;
+    FakeUser user;
+    Widget w;
+    readFromBox(w);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Lumetra"));
+    editRemark(w, 0, "kept");
+    user.fileAnswer = dir.file("show.txt");
+    QVERIFY(w.save_As_file());
+    QCOMPARE(w.windowTitle(), QStringLiteral("show.txt - Lumetra"));
+    const QByteArray saved = readAll(dir.file("show.txt"));
+
+    QList<QByteArray> records = TableStream::split(ProjectFile::parse(saved).stream);
+    records[0] = QByteArray(8, '\0');
+    RuleTable::resetRemarks(w.remarkModel);
+    w.rec_data(records);
+    QTRY_COMPARE(w.windowTitle(), QStringLiteral("show.txt* - Lumetra"));
+
+    user.boxes.clear();
+    user.answer = 2; // Cancel
+    QVERIFY(!w.close());
+    QCOMPARE(user.texts(), QStringList{"The table has unsaved changes.\nDo you want to save them?"});
+    QCOMPARE(readAll(dir.file("show.txt")), saved);
 }
 
 void TestWidgetProject::unsavedChangesAreAskedFor_data()
