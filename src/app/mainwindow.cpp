@@ -61,9 +61,13 @@ void MainWindow::set_menu()
         action->setCheckable(true);
         group->addAction(action);
     }
-    w->noteNameGroup = group;
     ui->actionMIDI_Note_60_Name->setMenu(menu);
-    connect(group, &QActionGroup::triggered, w, &Widget::change_c345);
+    connect(group, &QActionGroup::triggered, this, [this](QAction *action) {
+        const int c = QList<QAction *>{c3Action, c4Action, c5Action}.indexOf(action) + 1;
+        if (c > 0)
+            Q_EMIT conventionChosen(c);
+    });
+    connect(this, &MainWindow::conventionChosen, w, &Widget::chooseConvention);
     connect(ui->actionMIDI_Note_60_Name, &QAction::triggered, menu, [menu] { menu->popup(QCursor::pos()); });
 }
 
@@ -84,16 +88,18 @@ void MainWindow::saveActionSelection()
     AppSettings::setSelectedActionIndex(index);
 }
 
-void MainWindow::loadActionSelection()
+int MainWindow::loadActionSelection()
 {
     const int index = AppSettings::selectedActionIndex();
+    if (index < 0 || index > 2)
+        return 0;
+    showConvention(index + 1);
+    return index + 1;
+}
+
+void MainWindow::showConvention(int c)
+{
     const QList<QAction *> items = {c3Action, c4Action, c5Action};
-    int c = menuOwner->cnum;
-    if (index >= 0 && index < items.size()) {
-        items.at(index)->setChecked(true);
-        c = index + 1;
-        menuOwner->applyConvention(c);
-    } else {
-        Q_EMIT menuOwner->send_combin(c);
-    }
+    if (c >= 1 && c <= items.size())
+        items.at(c - 1)->setChecked(true);
 }

@@ -20,7 +20,10 @@ public:
     void set_menu();
     void set_auto(bool on);
     void saveActionSelection();
-    void loadActionSelection();
+    // Checks the stored convention's item and returns it (1..3), or 0 when none is stored.
+    int loadActionSelection();
+    // Checks the item of convention c (1..3) without announcing a choice.
+    void showConvention(int c);
 
     Widget *menuOwner = nullptr;
     QAction *c3Action = nullptr;
@@ -28,4 +31,8 @@ public:
     QAction *c5Action = nullptr;
 
     Ui::MainWindow *ui;
+
+Q_SIGNALS:
+    // The user picked a note-60 name: 1 C3, 2 C4, 3 C5.
+    void conventionChosen(int c);
 };

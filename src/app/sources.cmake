@@ -5,6 +5,7 @@ list(APPEND LUMETRA_UI_SOURCES
   app/widget_editing.cpp
   app/widget_project.cpp
   app/projectdocument.cpp
+  app/aliasstore.cpp
   app/widget.ui
   app/widget_aliases.cpp
   app/mainwindow.cpp

@@ -2,6 +2,7 @@
 #include "ui_widget.h"
 
 #include "about_dialog.h"
+#include "aliasstore.h"
 #include "appsettings.h"
 #include "combineddelegate.h"
 #include "edithistory.h"
@@ -15,12 +16,10 @@
 #include "sharedfocusfilter.h"
 #include "tablestream.h"
 
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
@@ -47,7 +46,6 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
 {
     initResources();
     ui->setupUi(this);
-    setupAliases();
 
     ruleModel = new QStandardItemModel(0, RuleTable::ColumnCount, this);
     ruleModel->setHorizontalHeaderLabels(RuleTable::headerLabels());
@@ -71,6 +69,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     ui->tableView_2->setItemDelegate(new HXLItemDelegate(ui->tableView_2));
     setupTables();
     setupEditing();
+    setupAliases();
 
     emulatorAutoUpdate = AppSettings::autoUpdates();
     menuWindow->set_auto(emulatorAutoUpdate);
@@ -92,11 +91,12 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     setupTitles();
     menuWindow->set_menu();
     setupProject();
-    // The names the user confirmed last, else the default shipped beside the program.
-    const QString saved = QStringLiteral("./Aliases.txt");
-    readAliasesFromFile(QFileInfo(saved).isFile() ? saved
-                                             : QCoreApplication::applicationDirPath() + QStringLiteral("/aliases/Aliases.txt"));
-    menuWindow->loadActionSelection();
+    readAliasesFromFile(AliasStore::startupFile(QCoreApplication::applicationDirPath()));
+    // The stored convention, else the default one, reaches the delegate and the emulator.
+    if (const int stored = menuWindow->loadActionSelection())
+        applyConvention(stored);
+    else
+        Q_EMIT send_combin(cnum);
 }
 
 Widget::~Widget()
@@ -220,9 +220,8 @@ void Widget::new_table()
     RuleTable::fillEmptyRules(ruleModel);
     RuleTable::resetRemarks(remarkModel);
     // A new table belongs to no file yet: Save must not overwrite the last one.
-    currentFilePath.clear();
+    projectDocument->setPath(QString());
     projectDocument->setSaved();
-    updateWindowTitle();
     QTimer::singleShot(0, this, &Widget::table_change);
 }
 
@@ -251,8 +250,12 @@ void Widget::open_english_fpd()
 void Widget::change_c345(QAction *action)
 {
     const QString text = action->text();
-    const int c = text == QLatin1String("C3") ? 1 : text == QLatin1String("C4") ? 2 : text == QLatin1String("C5") ? 3 : 0;
-    if (c == 0)
+    chooseConvention(text == QLatin1String("C3") ? 1 : text == QLatin1String("C4") ? 2 : text == QLatin1String("C5") ? 3 : 0);
+}
+
+void Widget::chooseConvention(int c)
+{
+    if (c < 1 || c > 3)
         return;
     EditHistory::Step step(editHistory, QStringLiteral("Note names"));
     recordConventionChange(cnum, c);

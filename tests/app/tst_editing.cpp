@@ -1,4 +1,5 @@
 #include "aliaseditdialog.h"
+#include "aliasstore.h"
 #include "edithistory.h"
 #include "mainwindow.h"
 #include "mytableview.h"
@@ -259,11 +260,11 @@ void TestEditing::aliasChangeIsOneStep()
             return dialog.result();
         };
     };
-    w.runAliasDialog = answer(false);
+    w.aliasStore->runDialog = answer(false);
     w.changmarkname();
     QCOMPARE(w.editHistory->count(), 0);
 
-    w.runAliasDialog = answer(true);
+    w.aliasStore->runDialog = answer(true);
     w.changmarkname();
     QCOMPARE(cellText(w.ruleModel, 1, RuleTable::Dmx), QStringLiteral("12-Spot"));
     QCOMPARE(w.editHistory->count(), 1);

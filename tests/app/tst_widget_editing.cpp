@@ -1,4 +1,5 @@
 #include "aliaseditdialog.h"
+#include "aliasstore.h"
 #include "edithistory.h"
 #include "combineddelegate.h"
 #include "mainwindow.h"
@@ -165,7 +166,7 @@ void TestWidgetEditing::namesSurviveARestart()
     {
         Widget w;
         QCOMPARE(w.aliasDialog->aliases, QStringList{"Shipped"});
-        w.runAliasDialog = typeAndClose(11, "Spot", true);
+        w.aliasStore->runDialog = typeAndClose(11, "Spot", true);
         w.changmarkname();
     }
     {
@@ -173,7 +174,7 @@ void TestWidgetEditing::namesSurviveARestart()
         QCOMPARE(w.aliasDialog->aliases.value(0), QStringLiteral("Shipped"));
         QCOMPARE(w.aliasDialog->aliases.value(11), QStringLiteral("Spot"));
         QCOMPARE(w.aliasDialog->aliasModel->item(11, 1)->text(), QStringLiteral("Spot"));
-        w.runAliasDialog = typeAndClose(12, "Wash", true);
+        w.aliasStore->runDialog = typeAndClose(12, "Wash", true);
         w.changmarkname();
     }
     const QList<QByteArray> saved = readAll(dir.file("Aliases.txt")).split('\n');
@@ -192,9 +193,9 @@ void TestWidgetEditing::undoRestoresTheAliasList()
     Widget w;
     RuleTable::fillEmptyRules(w.ruleModel);
     w.ruleModel->item(0, 1)->setText("12");
-    w.runAliasDialog = typeAndClose(11, "Spot", true);
+    w.aliasStore->runDialog = typeAndClose(11, "Spot", true);
     w.changmarkname();
-    w.runAliasDialog = typeAndClose(11, "Wash", true);
+    w.aliasStore->runDialog = typeAndClose(11, "Wash", true);
     w.changmarkname();
     QCOMPARE(RuleTable::cellText(w.ruleModel, 0, 1), QStringLiteral("12-Wash"));
 
@@ -278,7 +279,7 @@ void TestWidgetEditing::okSavesAndRelabels()
     w.ruleModel->item(2, 1)->setText("12-Par-64");
     w.aliasTimer->stop();
 
-    w.runAliasDialog = typeAndClose(11, "Spot", true);
+    w.aliasStore->runDialog = typeAndClose(11, "Spot", true);
     QAction *menuItem = w.menuWindow->ui->actionDMX_Channel_Aliases;
     QVERIFY(menuItem->isEnabled());
     menuItem->trigger();
@@ -293,7 +294,7 @@ void TestWidgetEditing::okSavesAndRelabels()
     QVERIFY(RuleTable::cellText(w.ruleModel, 3, 1).isEmpty());
     QVERIFY(w.aliasTimer->isActive());
 
-    w.runAliasDialog = typeAndClose(11, QString(), true);
+    w.aliasStore->runDialog = typeAndClose(11, QString(), true);
     w.changmarkname();
     QCOMPARE(RuleTable::cellText(w.ruleModel, 0, 1), QStringLiteral("12"));
     QCOMPARE(readAll(dir.file("Aliases.txt")), QByteArray(1024, '\n'));
@@ -307,7 +308,7 @@ void TestWidgetEditing::okKeepsOneLinePerChannel()
     RuleTable::fillEmptyRules(w.ruleModel);
     w.ruleModel->item(0, 1)->setText("12");
     // A line editor takes line breaks in pasted text.
-    w.runAliasDialog = [](AliasEditDialog &dialog) {
+    w.aliasStore->runDialog = [](AliasEditDialog &dialog) {
         dialog.aliasModel->item(11, 1)->setText("Front\nwash");
         dialog.aliasModel->item(12, 1)->setText("Back\r\nlight");
         dialog.aliasModel->item(13, 1)->setText("Spot");
@@ -334,7 +335,7 @@ void TestWidgetEditing::okWithUnwritableFileKeepsAliases()
     RuleTable::fillEmptyRules(w.ruleModel);
     w.ruleModel->item(0, 1)->setText("12");
     QVERIFY(QDir(dir.path()).mkdir("Aliases.txt"));
-    w.runAliasDialog = typeAndClose(11, "Spot", true);
+    w.aliasStore->runDialog = typeAndClose(11, "Spot", true);
     w.changmarkname();
     QCOMPARE(user.boxes.size(), 1);
     QCOMPARE(user.boxes.first().icon, Messages::Icon::Critical);
@@ -353,14 +354,14 @@ void TestWidgetEditing::cancelChangesNothing()
     RuleTable::fillEmptyRules(w.ruleModel);
     w.ruleModel->item(0, 1)->setText("12");
 
-    w.runAliasDialog = typeAndClose(11, "Other", false);
+    w.aliasStore->runDialog = typeAndClose(11, "Other", false);
     w.changmarkname();
     QCOMPARE(w.aliasDialog->aliases, aliasesWith(12, "Spot"));
     QVERIFY(!QFile::exists(dir.file("Aliases.txt")));
     QCOMPARE(RuleTable::cellText(w.ruleModel, 0, 1), QStringLiteral("12-Spot"));
 
     QString shown;
-    w.runAliasDialog = [&shown](AliasEditDialog &dialog) {
+    w.aliasStore->runDialog = [&shown](AliasEditDialog &dialog) {
         shown = dialog.aliasModel->item(11, 1)->text();
         return int(QDialog::Rejected);
     };
@@ -433,12 +434,12 @@ void TestWidgetEditing::relabelDmxSoonRunsTwice()
     w.ruleModel->item(0, 1)->setText("12");
     w.relabelDmxSoon();
     QCOMPARE(RuleTable::cellText(w.ruleModel, 0, 1), QStringLiteral("12-Spot"));
-    QVERIFY(w.dmxRelabelPending);
+    QVERIFY(w.aliasStore->cellRelabelPending);
     QVERIFY(w.dmxRelabelTimer->isActive());
     QCOMPARE(w.dmxRelabelTimer->interval(), 5);
     // A row that arrives after the first pass is caught by the second.
     w.ruleModel->item(1, 1)->setText("12");
-    QTRY_VERIFY(!w.dmxRelabelPending);
+    QTRY_VERIFY(!w.aliasStore->cellRelabelPending);
     QCOMPARE(RuleTable::cellText(w.ruleModel, 1, 1), QStringLiteral("12-Spot"));
     QVERIFY(!w.dmxRelabelTimer->isActive());
 }

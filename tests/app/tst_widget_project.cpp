@@ -1,6 +1,8 @@
 #include "aliaseditdialog.h"
+#include "aliasstore.h"
 #include "edithistory.h"
 #include "mainwindow.h"
+#include "projectdocument.h"
 #include "projectfile.h"
 #include "rulerecord.h"
 #include "ruletable.h"
@@ -145,7 +147,7 @@ void TestWidgetProject::saveAndOpenRestoreTheTable()
 
     user.fileAnswer = dir.file("show");
     QVERIFY(w.save_As_file());
-    QCOMPARE(w.currentFilePath, dir.file("show.txt"));
+    QCOMPARE(w.projectDocument->path(), dir.file("show.txt"));
     QCOMPARE(user.texts(), QStringList{"File has been saved successfully."});
     QCOMPARE(user.boxes.first().title, QStringLiteral("Success"));
     QVERIFY(w.tableStream.isEmpty());
@@ -155,7 +157,7 @@ void TestWidgetProject::saveAndOpenRestoreTheTable()
     QSignalSpy changed(&other, &Widget::table_change);
     other.open_midi_file();
     QCOMPARE(user.boxes.size(), 1);
-    QCOMPARE(other.currentFilePath, dir.file("show.txt"));
+    QCOMPARE(other.projectDocument->path(), dir.file("show.txt"));
     QCOMPARE(other.windowTitle(), QStringLiteral("show.txt - Lumetra"));
     QVERIFY(changed.wait(1000));
     QCOMPARE(ruleTexts(other), rules);
@@ -203,7 +205,7 @@ void TestWidgetProject::openProjectFiles()
     QVERIFY(w.openProject(ProjectFiles + "/" + file));
     QVERIFY(user.boxes.isEmpty());
     QTRY_COMPARE(w.ruleModel->rowCount(), RuleTable::RowCount);
-    QTRY_VERIFY(!w.dmxRelabelPending);
+    QTRY_VERIFY(!w.aliasStore->cellRelabelPending);
     QCOMPARE(RuleTable::rowTexts(w.ruleModel, 0),
              (QStringList{"1", dmx.at(0), "Note", "36 / C1", "ALL", "OFF", "OFF", "OFF", "OFF", "ON"}));
     QCOMPARE(RuleTable::rowTexts(w.ruleModel, 12),
@@ -250,7 +252,7 @@ void TestWidgetProject::openCutsOverlongLines()
     QVERIFY(w.openProject("big.txt"));
     QVERIFY(user.boxes.isEmpty());
     QTRY_COMPARE(w.ruleModel->rowCount(), RuleTable::RowCount);
-    QTRY_VERIFY(!w.dmxRelabelPending);
+    QTRY_VERIFY(!w.aliasStore->cellRelabelPending);
     const QString dmx = "1-" + QString(longAlias.left(ProjectFile::MaxAliasLength));
     QCOMPARE(RuleTable::cellText(w.ruleModel, 0, RuleTable::Dmx), dmx);
     QCOMPARE(RuleTable::cellText(w.ruleModel, 3071, RuleTable::Dmx), dmx);
@@ -298,7 +300,7 @@ void TestWidgetProject::openFailureChangesNothing()
     QCOMPARE(user.boxes.first().icon, Messages::Icon::Critical);
     QVERIFY(!user.boxes.first().parent);
     // Nothing may point a later Save at a file that is not this table's.
-    QVERIFY(w.currentFilePath.isEmpty());
+    QVERIFY(w.projectDocument->path().isEmpty());
     QCOMPARE(w.windowTitle(), QStringLiteral("Lumetra"));
     QTest::qWait(20);
     QCOMPARE(changed.count(), 0);
@@ -314,10 +316,10 @@ void TestWidgetProject::cancelledOpenForgetsThePath()
     readFromBox(w);
     user.fileAnswer = dir.file("show.txt");
     QVERIFY(w.save_file());
-    QCOMPARE(w.currentFilePath, dir.file("show.txt"));
+    QCOMPARE(w.projectDocument->path(), dir.file("show.txt"));
     user.fileAnswer.clear();
     w.open_midi_file();
-    QVERIFY(w.currentFilePath.isEmpty());
+    QVERIFY(w.projectDocument->path().isEmpty());
     QCOMPARE(w.ruleModel->rowCount(), RuleTable::RowCount);
     user.fileRequests.clear();
     user.fileAnswer = dir.file("other.txt");
@@ -366,7 +368,7 @@ void TestWidgetProject::saveAsNames()
     readFromBox(w);
     user.fileAnswer = dir.file(answer);
     QVERIFY(w.save_As_file());
-    QCOMPARE(w.currentFilePath, dir.file(written));
+    QCOMPARE(w.projectDocument->path(), dir.file(written));
     QVERIFY(QFile::exists(dir.file(written)));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
 }
@@ -393,7 +395,7 @@ void TestWidgetProject::saveAsAsksBeforeReplacingTheTxtFile()
     QCOMPARE(w.save_As_file(), replaced);
     QCOMPARE(user.boxes.first().text, QStringLiteral("show.txt already exists.\nDo you want to replace it?"));
     QCOMPARE(readAll(dir.file("show.txt")) == "someone else's notes", !replaced);
-    QCOMPARE(w.currentFilePath, replaced ? dir.file("show.txt") : QString());
+    QCOMPARE(w.projectDocument->path(), replaced ? dir.file("show.txt") : QString());
 }
 
 void TestWidgetProject::saveFileWithoutPathAsksForOne()
@@ -406,7 +408,7 @@ void TestWidgetProject::saveFileWithoutPathAsksForOne()
     QVERIFY(!w.save_file());
     QCOMPARE(user.fileRequests.size(), 1);
     QVERIFY(user.boxes.isEmpty());
-    QVERIFY(w.currentFilePath.isEmpty());
+    QVERIFY(w.projectDocument->path().isEmpty());
 
     user.fileAnswer = dir.file("show");
     QVERIFY(w.save_file());
@@ -582,11 +584,11 @@ void TestWidgetProject::unsavedChangesAreAskedFor()
     } else if (action == "new table") {
         user.answers = {choice};
         w.new_table();
-        done = w.currentFilePath.isEmpty() && RuleTable::cellText(w.remarkModel, 0, 0).isEmpty();
+        done = w.projectDocument->path().isEmpty() && RuleTable::cellText(w.remarkModel, 0, 0).isEmpty();
     } else {
         user.answers = {choice};
         w.open_midi_file();
-        done = w.currentFilePath == other;
+        done = w.projectDocument->path() == other;
     }
     QCOMPARE(done, proceeds);
 
@@ -620,7 +622,7 @@ void TestWidgetProject::failedSaveKeepsTheChanges()
     QCOMPARE(RuleTable::cellText(w.remarkModel, 0, 0), QStringLiteral("edited"));
     QCOMPARE(user.fileRequests.size(), 1);
 
-    w.currentFilePath = dir.file("no such folder/show.txt");
+    w.projectDocument->setPath(dir.file("no such folder/show.txt"));
     user.boxes.clear();
     user.answers = {0, 0}; // Save; the error's OK
     w.close();
