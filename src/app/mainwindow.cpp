@@ -8,6 +8,7 @@
 
 #include <QActionGroup>
 #include <QCursor>
+#include <QFileInfo>
 #include <QMenu>
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
@@ -37,6 +38,18 @@ void MainWindow::set_menu()
     connect(ui->actionDMX_After_Break_Time, &QAction::triggered, w, &Widget::show_Abt_Tim_Dialog);
     connect(ui->actionCoefficient, &QAction::triggered, w, &Widget::show_Cof_Tim_Dialog);
     connect(ui->actionFactory_Reset, &QAction::triggered, w, &Widget::factory_Dialog);
+
+    ui->actionNew_Table->setShortcuts(QKeySequence::New);
+    ui->actionOpen_File->setShortcuts(QKeySequence::Open);
+    ui->actionSave_File->setShortcuts(QKeySequence::Save);
+    // Some desktops define no Save As key; Ctrl+Shift+S is the one users know.
+    const QList<QKeySequence> saveAs = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    ui->actionSave_File_As->setShortcuts(saveAs.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}
+                                                          : saveAs);
+    recentMenu = new QMenu(QStringLiteral("Open Recent"), this);
+    ui->menuFile->insertMenu(ui->actionSave_File, recentMenu);
+    setRecentFiles({});
+    connect(this, &MainWindow::recentFileChosen, w, &Widget::openRecentFile);
 
     ui->actionUndo->setShortcuts(QKeySequence::Undo);
     ui->actionRedo->setShortcuts(QKeySequence::Redo);
@@ -69,6 +82,20 @@ void MainWindow::set_menu()
     });
     connect(this, &MainWindow::conventionChosen, w, &Widget::chooseConvention);
     connect(ui->actionMIDI_Note_60_Name, &QAction::triggered, menu, [menu] { menu->popup(QCursor::pos()); });
+}
+
+void MainWindow::setRecentFiles(const QStringList &paths)
+{
+    recentMenu->clear();
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString path = paths.at(i);
+        // "&1 show.txt": a number to pick it by key, the full path where names repeat.
+        QAction *item = recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()));
+        item->setToolTip(path);
+        item->setStatusTip(path);
+        connect(item, &QAction::triggered, this, [this, path] { Q_EMIT recentFileChosen(path); });
+    }
+    recentMenu->setEnabled(!paths.isEmpty());
 }
 
 void MainWindow::set_auto(bool on)

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 
 class QAction;
+class QMenu;
 class Widget;
 
 QT_BEGIN_NAMESPACE
@@ -24,6 +25,9 @@ public:
     int loadActionSelection();
     // Checks the item of convention c (1..3) without announcing a choice.
     void showConvention(int c);
+    // Fills File > "Open Recent", newest first; the menu is disabled when empty.
+    void setRecentFiles(const QStringList &paths);
+    QMenu *recentMenu = nullptr;
 
     Widget *menuOwner = nullptr;
     QAction *c3Action = nullptr;
@@ -35,4 +39,6 @@ public:
 Q_SIGNALS:
     // The user picked a note-60 name: 1 C3, 2 C4, 3 C5.
     void conventionChosen(int c);
+    // The user picked a file of File > "Open Recent".
+    void recentFileChosen(const QString &path);
 };

@@ -12,4 +12,4 @@ list(APPEND LUMETRA_UI_SOURCES
   app/mainwindow.ui
   app/about_dialog.cpp
   app/about_dialog.ui)
-list(APPEND LUMETRA_CORE_SOURCES app/appsettings.cpp)
+list(APPEND LUMETRA_CORE_SOURCES app/appsettings.cpp app/recentfiles.cpp)

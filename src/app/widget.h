@@ -168,10 +168,13 @@ public:
     // cancel; false when the user cancels or the save fails: the caller must then stop.
     bool maybeKeepUnsavedChanges();
 public Q_SLOTS:
+    // File > "Open Recent": asks about unsaved changes, opens, and drops a file that is gone.
+    void openRecentFile(const QString &path);
     void open_midi_file();
     bool save_file();
     bool save_As_file();
 private:
     void setupProject();
     void updateWindowTitle();
+    void rememberFile(const QString &path);
 };

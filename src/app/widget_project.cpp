@@ -2,7 +2,9 @@
 #include "widget.h"
 
 #include "aliasstore.h"
+#include "mainwindow.h"
 #include "projectdocument.h"
+#include "recentfiles.h"
 
 #include <utility>
 
@@ -13,6 +15,28 @@ void Widget::setupProject()
         [this] { return send_ini(2) == 0 ? QByteArray() : std::exchange(tableStream, QByteArray()); },
         [this](const QList<QByteArray> &records) { loadRecords(records); }, this);
     connect(projectDocument, &ProjectDocument::titleChanged, this, &Widget::updateWindowTitle);
+    connect(projectDocument, &ProjectDocument::fileUsed, this, &Widget::rememberFile);
+    menuWindow->setRecentFiles(RecentFiles::load());
+}
+
+void Widget::rememberFile(const QString &path)
+{
+    const QStringList list = RecentFiles::added(RecentFiles::load(), path);
+    RecentFiles::store(list);
+    menuWindow->setRecentFiles(list);
+}
+
+void Widget::openRecentFile(const QString &path)
+{
+    if (!projectDocument->maybeKeepUnsavedChanges())
+        return;
+    if (!projectDocument->open(path)) {
+        // A file that cannot be opened now is of no use in the list.
+        QStringList list = RecentFiles::load();
+        list.removeAll(path);
+        RecentFiles::store(list);
+        menuWindow->setRecentFiles(list);
+    }
 }
 
 bool Widget::save_file() { return projectDocument->save(); }

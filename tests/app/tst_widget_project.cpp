@@ -70,6 +70,14 @@ QStringList remarkTexts(const Widget &w)
     return remarks;
 }
 
+// The files of the folder besides the settings file (it keeps the recent-files list).
+QStringList filesBesides(const ScratchDir &dir)
+{
+    QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    files.removeAll(QStringLiteral("config.ini"));
+    return files;
+}
+
 // A change the user makes: one step of the edit history.
 void editRemark(Widget &w, int row, const QString &text)
 {
@@ -370,7 +378,7 @@ void TestWidgetProject::saveAsNames()
     QVERIFY(w.save_As_file());
     QCOMPARE(w.projectDocument->path(), dir.file(written));
     QVERIFY(QFile::exists(dir.file(written)));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
+    QCOMPARE(filesBesides(dir), QStringList{written});
 }
 
 void TestWidgetProject::saveAsAsksBeforeReplacingTheTxtFile_data()
@@ -473,7 +481,7 @@ void TestWidgetProject::failedSaveKeepsTheFormerFile()
     QCOMPARE(user.boxes.last().title, QStringLiteral("Error"));
     QCOMPARE(user.boxes.last().text, "Cannot save the file: " + qt_error_string(EFBIG));
     QCOMPARE(readAll(dir.file("show.txt")), former);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"show.txt"});
+    QCOMPARE(filesBesides(dir), QStringList{"show.txt"});
 #else
     QSKIP("needs a file size limit");
 #endif
