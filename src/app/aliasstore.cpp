@@ -52,7 +52,12 @@ QString AliasStore::savedFile()
 
 QString AliasStore::startupFile(const QString &applicationDir)
 {
-    return QFileInfo(savedFile()).isFile() ? savedFile() : applicationDir + QStringLiteral("/aliases/Aliases.txt");
+    if (QFileInfo(savedFile()).isFile())
+        return savedFile();
+    const QString beside = applicationDir + QStringLiteral("/aliases/Aliases.txt");
+    // An installed program keeps its default under share/, not in the folder of programs.
+    const QString installed = applicationDir + QStringLiteral("/../share/lumetra/aliases/Aliases.txt");
+    return !QFileInfo::exists(beside) && QFileInfo(installed).isFile() ? QFileInfo(installed).absoluteFilePath() : beside;
 }
 
 void AliasStore::readFile(const QString &path)

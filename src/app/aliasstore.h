@@ -29,7 +29,8 @@ public:
 
     // The file the user's names are kept in, relative to the working directory.
     static QString savedFile();
-    // Start-up: the saved names when there are any, else the default shipped beside the program.
+    // Start-up: the saved names when there are any, else the default shipped with the
+    // program (beside it, or under share/lumetra of an installed one).
     static QString startupFile(const QString &applicationDir);
     void readFile(const QString &path);
     // Writes the list to savedFile(); tells the user when that fails.

@@ -6,6 +6,7 @@
 #include "tablestream.h"
 #include "testsupport.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
@@ -121,19 +122,28 @@ void TestProjectDocument::saveThenOpenComesBackSaved()
 
 void TestProjectDocument::aliasStoreStartsFromTheSavedNames_data()
 {
-    QTest::addColumn<bool>("saved");
-    QTest::newRow("saved names") << true;
-    QTest::newRow("shipped default") << false;
+    QTest::addColumn<QString>("present");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("saved names") << "Aliases.txt" << "./Aliases.txt";
+    QTest::newRow("default beside the program") << "bin/aliases/Aliases.txt" << "bin/aliases/Aliases.txt";
+    QTest::newRow("default of an installed program") << "share/lumetra/aliases/Aliases.txt"
+                                                     << "share/lumetra/aliases/Aliases.txt";
+    // Nothing yet: the file beside the program is the one to create.
+    QTest::newRow("none") << "" << "bin/aliases/Aliases.txt";
 }
 
 void TestProjectDocument::aliasStoreStartsFromTheSavedNames()
 {
-    QFETCH(bool, saved);
+    QFETCH(QString, present);
+    QFETCH(QString, chosen);
     ScratchDir dir;
-    if (saved)
-        writeFile(dir.file("Aliases.txt"), "Spot\n");
-    const QString shipped = QStringLiteral("/opt/lumetra/bin");
-    QCOMPARE(AliasStore::startupFile(shipped), saved ? QStringLiteral("./Aliases.txt") : shipped + "/aliases/Aliases.txt");
+    QVERIFY(QDir(dir.path()).mkpath("bin"));
+    if (!present.isEmpty()) {
+        QVERIFY(QDir(dir.path()).mkpath(QFileInfo(present).path()));
+        writeFile(dir.file(present), "Spot\n");
+    }
+    const QString expected = chosen.startsWith("./") ? chosen : dir.file(chosen);
+    QCOMPARE(QFileInfo(AliasStore::startupFile(dir.file("bin"))).absoluteFilePath(), QFileInfo(expected).absoluteFilePath());
 }
 
 QTEST_MAIN(TestProjectDocument)
