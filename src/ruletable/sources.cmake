@@ -5,6 +5,14 @@ list(APPEND LUMETRA_CORE_SOURCES
   ruletable/edithistory.cpp
   ruletable/celleditors.cpp
   ruletable/dmxaliases.cpp
+  ruletable/rowcycle.cpp
+  ruletable/cellrules.cpp
+  ruletable/delimitedtext.cpp
+  ruletable/ruletsv.cpp
+  ruletable/rulecsv.cpp
+  ruletable/rulecheck.cpp
+  ruletable/rulefind.cpp
+  ruletable/tablecompare.cpp
   ruletable/utf8text.cpp
   ruletable/textcontrast.cpp)
 list(APPEND LUMETRA_UI_SOURCES
