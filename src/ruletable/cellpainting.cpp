@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QStyleOptionViewItem>
 #include <QToolTip>
 
 namespace {
@@ -45,12 +46,23 @@ void drawIncompleteMarker(QPainter *painter, const QRect &rect)
     painter->restore();
 }
 
-void showToolTip(QHelpEvent *event, QAbstractItemView *view, const QString &tip)
+QString cutTextTip(const QStyleOptionViewItem &option, const QModelIndex &index)
 {
-    if (tip.isEmpty())
+    const QString text = index.data(Qt::DisplayRole).toString();
+    return isCut(option.fontMetrics, option.rect, text) ? text : QString();
+}
+
+bool answerToolTip(QHelpEvent *event, QAbstractItemView *view, const QModelIndex &index,
+                   const std::function<QString()> &tip)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+        return false;
+    const QString text = tip();
+    if (text.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(event->globalPos(), tip, view);
+        QToolTip::showText(event->globalPos(), text, view);
+    return true;
 }
 
 } // namespace CellPainting

@@ -59,18 +59,15 @@ void CombinedDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 bool CombinedDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                                  const QModelIndex &index)
 {
-    if (event->type() != QEvent::ToolTip || !index.isValid())
-        return QStyledItemDelegate::helpEvent(event, view, option, index);
-    CellPainting::showToolTip(event, view, toolTipFor(index, option));
-    return true;
+    return CellPainting::answerToolTip(event, view, index, [&] { return toolTipFor(index, option); })
+           || QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 QString CombinedDelegate::toolTipFor(const QModelIndex &index, const QStyleOptionViewItem &option) const
 {
     if (index.column() == RuleTable::SN && isIncompleteRow(index))
         return IncompleteRuleTip;
-    const QString text = index.data(Qt::DisplayRole).toString();
-    return CellPainting::isCut(option.fontMetrics, option.rect, text) ? text : QString();
+    return CellPainting::cutTextTip(option, index);
 }
 
 bool CombinedDelegate::isIncompleteRow(const QModelIndex &index)

@@ -174,22 +174,24 @@ void EditHistory::openStepFor(QObject *owner, const QString &text)
 
 void EditHistory::closeStepFor(QObject *owner)
 {
-    const auto it = m_owners.constFind(owner);
-    if (it == m_owners.constEnd())
-        return;
-    disconnect(it.value());
-    m_owners.erase(it);
-    endStep();
+    if (releaseOwner(owner))
+        finishStep(true);
 }
 
 void EditHistory::discardStepFor(QObject *owner)
 {
+    if (releaseOwner(owner))
+        finishStep(false);
+}
+
+bool EditHistory::releaseOwner(QObject *owner)
+{
     const auto it = m_owners.constFind(owner);
     if (it == m_owners.constEnd())
-        return;
+        return false;
     disconnect(it.value());
     m_owners.erase(it);
-    finishStep(false);
+    return true;
 }
 
 void EditHistory::setStepActions(const std::function<void()> &undo, const std::function<void()> &redo)

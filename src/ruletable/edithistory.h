@@ -101,6 +101,8 @@ private:
     static QList<CellChange> diff(const Snapshot &before, const Snapshot &after);
 
     void finishStep(bool keep);
+    // Forgets owner's step; false when it has none.
+    bool releaseOwner(QObject *owner);
     void onStructureChanged(const QStandardItemModel *model, bool reset);
     void updateAvailability();
 

@@ -30,14 +30,11 @@ void HXLItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
 bool HXLItemDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                                 const QModelIndex &index)
 {
-    if (event->type() != QEvent::ToolTip || !index.isValid())
-        return QStyledItemDelegate::helpEvent(event, view, option, index);
-    CellPainting::showToolTip(event, view, toolTipFor(index, option));
-    return true;
+    return CellPainting::answerToolTip(event, view, index, [&] { return toolTipFor(index, option); })
+           || QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 QString HXLItemDelegate::toolTipFor(const QModelIndex &index, const QStyleOptionViewItem &option) const
 {
-    const QString text = index.data(Qt::DisplayRole).toString();
-    return CellPainting::isCut(option.fontMetrics, option.rect, text) ? text : QString();
+    return CellPainting::cutTextTip(option, index);
 }
