@@ -183,7 +183,10 @@ bool MyTableView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *ev
     // A key that opens an editor reaches it at once and may pick a value, and a pick fills
     // an empty row: the step must already be open then, so that the fill and the pick are
     // one step, taken back whole by Esc or by undo.
-    EditHistory::Step opening(isEditing() ? nullptr : editHistory, QStringLiteral("Edit"));
+    // Snapshots cost a few milliseconds: none for requests that cannot open an editor,
+    // such as every move of the current cell.
+    const bool mayOpen = trigger == QAbstractItemView::AllEditTriggers || (editTriggers() & trigger);
+    EditHistory::Step opening(mayOpen && !isEditing() ? editHistory : nullptr, QStringLiteral("Edit"));
     const bool opened = QTableView::edit(index, trigger, event);
     QWidget *editor = opened ? indexWidget(index) : nullptr;
     if (!editor || editor == openEditor)
