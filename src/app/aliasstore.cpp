@@ -94,13 +94,18 @@ bool AliasStore::writeFile()
     return true;
 }
 
+void AliasStore::editInDialog()
+{
+    // Edits left in the table by a cancelled opening are dropped.
+    m_dialog->loadAliasesToTable(aliases());
+    if (runDialog(*m_dialog) == QDialog::Accepted)
+        writeFile();
+}
+
 bool AliasStore::edit()
 {
     const QStringList before = aliases();
-    // Edits left in the table by a cancelled opening are dropped.
-    m_dialog->loadAliasesToTable(before);
-    if (runDialog(*m_dialog) == QDialog::Accepted)
-        writeFile();
+    editInDialog();
     editorTimer->start(EditorRelabelMs);
 
     EditHistory::Step step(m_history, QStringLiteral("Aliases"));

@@ -36,6 +36,8 @@ public:
     // Writes the list to savedFile(); tells the user when that fails.
     bool writeFile();
 
+    // The dialog alone: OK takes its table as the list and writes savedFile().
+    void editInDialog();
     // The dialog, then the cells: one step of the history, the list and its file going back
     // and forth with the cells. True when the list changed.
     bool edit();

@@ -149,6 +149,7 @@ public:
     QTimer *aliasTimer = nullptr;
     QTimer *dmxRelabelTimer = nullptr;
     void readAliasesFromFile(const QString &path);
+    void onEditAliasClicked();
     void getSecondColumnData();
     void relabelDmxSoon();
     void forgetAliases();

@@ -16,6 +16,7 @@ void Widget::setupAliases()
 }
 
 void Widget::readAliasesFromFile(const QString &path) { aliasStore->readFile(path); }
+void Widget::onEditAliasClicked() { aliasStore->editInDialog(); }
 void Widget::getSecondColumnData() { aliasStore->relabelCells(); }
 void Widget::updateAliases() { aliasStore->relabelOpenEditors(); }
 void Widget::relabelDmxSoon() { aliasStore->relabelCellsSoon(); }
