@@ -6,6 +6,7 @@
 #include "messages.h"
 #include "mytableview.h"
 #include "ruletable.h"
+#include "utf8text.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -74,7 +75,14 @@ void AliasStore::readFile(const QString &path)
         Messages::critical(QStringLiteral("Error"), QStringLiteral("Cannot open file for reading."), m_view->window());
         return;
     }
-    m_dialog->aliases = DmxAliases::parse(file.read(DmxAliases::MaxFileSize));
+    const QByteArray bytes = file.read(DmxAliases::MaxFileSize);
+    m_dialog->aliases = DmxAliases::parse(bytes);
+    if (!Utf8Text::isValid(bytes))
+        Messages::warning(QStringLiteral("Warning"),
+                          QStringLiteral("%1 is not UTF-8 text. The channel names were read with \uFFFD in place of "
+                                         "what could not be read; save the file as UTF-8 to keep them whole.")
+                              .arg(QFileInfo(path).fileName()),
+                          m_view->window());
     if (!m_dialog->aliases.isEmpty())
         m_dialog->loadAliasesToTable(m_dialog->aliases);
     editorTimer->start(EditorRelabelMs);

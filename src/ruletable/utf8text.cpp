@@ -21,6 +21,13 @@ QString decode(QByteArrayView bytes)
     return text;
 }
 
+bool isValid(QByteArrayView bytes)
+{
+    // Every replacement character the decoding made that the bytes did not spell out.
+    const QString text = decode(bytes);
+    return text.count(QChar::ReplacementCharacter) == bytes.count("\xEF\xBF\xBD");
+}
+
 QString cut(QString text, qsizetype maxLength)
 {
     if (text.size() > maxLength) {

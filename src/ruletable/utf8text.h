@@ -10,6 +10,10 @@ namespace Utf8Text {
 // U+FFFD, and the result holds no unpaired surrogate whatever the bytes were.
 QString decode(QByteArrayView bytes);
 
+// Whether the bytes are UTF-8 throughout (a leading byte-order mark allowed): when not,
+// decode() has replaced something and the user should hear of it.
+bool isValid(QByteArrayView bytes);
+
 // The text cut to at most maxLength UTF-16 units without splitting a surrogate pair.
 QString cut(QString text, qsizetype maxLength);
 

@@ -230,6 +230,11 @@ void TestWidgetEditing::startUpFile_data()
     const QStringList before = aliasesWith(1, "Before");
     QTest::newRow("folder missing") << "uncreatable" << "Cannot create file for writing." << before;
     QTest::newRow("unreadable") << "unreadable" << "Cannot open file for reading." << before;
+    QStringList utf16(11);
+    utf16 << QString(2, QChar::ReplacementCharacter) + QString::fromLatin1("S\0p\0o\0t\0", 8);
+    QTest::newRow("UTF-16 is read as UTF-8 and reported") << "utf16"
+        << "names.txt is not UTF-8 text. The channel names were read with \uFFFD in place of what could not be "
+           "read; save the file as UTF-8 to keep them whole." << utf16;
 }
 
 void TestWidgetEditing::startUpFile()
@@ -247,6 +252,8 @@ void TestWidgetEditing::startUpFile()
         path = dir.file("aliases/Aliases.txt");
     else if (kind == "unreadable")
         QVERIFY(QDir(dir.path()).mkdir("Aliases.txt"));
+    else if (kind == "utf16")
+        writeFile(path = dir.file("names.txt"), QByteArray(11, '\n') + QByteArray("\xFF\xFES\0p\0o\0t\0", 10));
 
     FakeUser user;
     Widget w;
@@ -260,11 +267,13 @@ void TestWidgetEditing::startUpFile()
         QVERIFY(QFile::exists(path));
         QVERIFY(w.aliasTimer->isActive());
     } else {
+        // A file that is not UTF-8 is read all the same, and the user is told.
+        const bool read = kind == "utf16";
         QCOMPARE(user.boxes.size(), 1);
-        QCOMPARE(user.boxes.first().icon, Messages::Icon::Critical);
-        QCOMPARE(user.boxes.first().title, QStringLiteral("Error"));
+        QCOMPARE(user.boxes.first().icon, read ? Messages::Icon::Warning : Messages::Icon::Critical);
+        QCOMPARE(user.boxes.first().title, read ? QStringLiteral("Warning") : QStringLiteral("Error"));
         QCOMPARE(user.boxes.first().text, error);
-        QVERIFY(!w.aliasTimer->isActive());
+        QCOMPARE(w.aliasTimer->isActive(), read);
     }
 }
 

@@ -80,6 +80,8 @@ void TestDmxAliases::parseReadsUtf8Only()
     QFETCH(QByteArray, data);
     QFETCH(QStringList, aliases);
     QCOMPARE(DmxAliases::parse(data), aliases);
+    // Only the byte-order mark row is UTF-8 throughout; the others must be reported.
+    QCOMPARE(Utf8Text::isValid(data), QByteArray(QTest::currentDataTag()).contains("mark"));
 }
 
 // Whatever bytes the file holds, each alias is whole text and its cells name their channel.
