@@ -6,6 +6,7 @@
 #include "combineddelegate.h"
 #include "edithistory.h"
 #include "hxlitemdelegate.h"
+#include "light_form.h"
 #include "mainwindow.h"
 #include "messages.h"
 #include "notenames.h"
@@ -69,6 +70,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     ui->tableView_2->setItemDelegate(new HXLItemDelegate(ui->tableView_2));
     setupTables();
     setupEditing();
+    setupEmulator();
 
     emulatorAutoUpdate = AppSettings::autoUpdates();
     menuWindow->set_auto(emulatorAutoUpdate);
@@ -103,6 +105,7 @@ Widget::~Widget()
     // The history's stack empties itself when it goes, after this object's own part.
     disconnect(editHistory, nullptr, this, nullptr);
     QThreadPool::globalInstance()->waitForDone();
+    delete emulatorWindow;
     delete ui;
 }
 
@@ -292,6 +295,7 @@ void Widget::handleDataChanged2222(int row, int col, const QModelIndex &index)
 
 void Widget::handleDataChanged()
 {
+    refreshEmulator();
     refreshPending = false;
     refreshTimer->stop();
 }
@@ -321,6 +325,7 @@ void Widget::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    emulatorWindow->close();
     event->accept();
 }
 

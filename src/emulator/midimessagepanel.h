@@ -1,0 +1,18 @@
+// The floating "MIDI Message" window: the log of played messages above a "Clear" button.
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+class QTableView;
+class MidiMessageLog;
+
+class MidiMessagePanel : public QDialog
+{
+    Q_OBJECT
+public:
+    MidiMessagePanel(MidiMessageLog *log, QWidget *parent = nullptr);
+
+    QTableView *tableView = nullptr;
+    QPushButton *clearButton = nullptr;
+};
