@@ -7,7 +7,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-MidiMessagePanel::MidiMessagePanel(MidiMessageLog *log, QWidget *parent) : QDialog(parent)
+MidiMessagePanel::MidiMessagePanel(MidiMessageLog *log, QWidget *parent) : QDialog(parent), log(log)
 {
     setWindowTitle(QStringLiteral("MIDI Message"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -15,11 +15,9 @@ MidiMessagePanel::MidiMessagePanel(MidiMessageLog *log, QWidget *parent) : QDial
 
     tableView = new QTableView(this);
     tableView->setObjectName(QStringLiteral("messageTableView"));
-    tableView->setModel(log);
     tableView->verticalHeader()->hide();
     tableView->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     tableView->horizontalHeader()->setStretchLastSection(true);
-    tableView->setColumnWidth(0, 40);
     // Rows all have one height: the view need not measure 10,000 of them.
     tableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
@@ -30,4 +28,20 @@ MidiMessagePanel::MidiMessagePanel(MidiMessageLog *log, QWidget *parent) : QDial
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tableView);
     layout->addWidget(clearButton);
+}
+
+void MidiMessagePanel::showEvent(QShowEvent *event)
+{
+    if (tableView->model() != log) {
+        tableView->setModel(log);
+        tableView->setColumnWidth(0, 40);
+    }
+    QDialog::showEvent(event);
+    tableView->scrollToBottom();
+}
+
+void MidiMessagePanel::hideEvent(QHideEvent *event)
+{
+    tableView->setModel(nullptr);
+    QDialog::hideEvent(event);
 }

@@ -15,4 +15,13 @@ public:
 
     QTableView *tableView = nullptr;
     QPushButton *clearButton = nullptr;
+
+protected:
+    // The view follows the log only while it is shown: a hidden view would still lay out
+    // every row that comes and goes.
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    MidiMessageLog *log = nullptr;
 };

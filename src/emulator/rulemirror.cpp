@@ -6,24 +6,6 @@
 
 namespace {
 
-MirrorEntry entryOf(const QStandardItemModel *rules, int row, std::initializer_list<int> columns)
-{
-    static const QString keys[] = {
-        QStringLiteral("column0"), QStringLiteral("column1"), QStringLiteral("column2"), QStringLiteral("column3"),
-        QStringLiteral("column4"), QStringLiteral("column5"), QStringLiteral("column6"), QStringLiteral("column7"),
-        QStringLiteral("column8"), QStringLiteral("column9")};
-    MirrorEntry entry;
-    for (int column : columns) {
-        const QStandardItem *item = rules->item(row, column);
-        if (!item)
-            continue;
-        const QString text = item->text();
-        if (!text.isEmpty())
-            entry.insert(keys[column], text);
-    }
-    return entry;
-}
-
 // The leading decimal number of a text and where it ends; -1 without one.
 int leadingNumber(const QString &text, qsizetype from, qsizetype *end)
 {
@@ -49,17 +31,30 @@ void rebuild(const QStandardItemModel *rules, QList<MirrorEntry> *ruleMirror, QL
     controllerMirror->clear();
     if (!rules)
         return;
+    static const QString keys[] = {QStringLiteral("column0"), QStringLiteral("column1"), QStringLiteral("column2"),
+                                   QStringLiteral("column3"), QStringLiteral("column4"), QStringLiteral("column9")};
+    static constexpr int columns[] = {0, 1, 2, 3, 4, 9};
     const int rows = rules->rowCount();
-    for (int r = 0; r < rows; ++r) {
-        MirrorEntry entry = entryOf(rules, r, {2, 3, 4, 9});
-        if (!entry.isEmpty())
-            controllerMirror->append(std::move(entry));
-    }
     ruleMirror->reserve(rows);
+    // One pass reads each cell once for both lists; each list keeps row order.
     for (int r = 0; r < rows; ++r) {
-        MirrorEntry entry = entryOf(rules, r, {0, 1, 2, 3, 4, 9});
-        if (!entry.isEmpty())
-            ruleMirror->append(std::move(entry));
+        MirrorEntry rule;
+        MirrorEntry controller;
+        for (int k = 0; k < 6; ++k) {
+            const QStandardItem *item = rules->item(r, columns[k]);
+            if (!item)
+                continue;
+            const QString text = item->text();
+            if (text.isEmpty())
+                continue;
+            rule.insert(keys[k], text);
+            if (k >= 2)
+                controller.insert(keys[k], text);
+        }
+        if (!controller.isEmpty())
+            controllerMirror->append(std::move(controller));
+        if (!rule.isEmpty())
+            ruleMirror->append(std::move(rule));
     }
 }
 

@@ -137,6 +137,7 @@ void TestEmulatorWindow::formIsBuiltWhenFirstShown()
     window.addMessageToTable(QStringLiteral("CC"), 1, QStringLiteral("7"), QStringLiteral("64"));
     window.show();
     QVERIFY(window.isBuilt());
+    window.on_pushButton_7_clicked();
     QCOMPARE(window.messagePanel->tableView->model()->rowCount(), 1);
 }
 
