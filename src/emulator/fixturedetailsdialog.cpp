@@ -25,6 +25,7 @@ FixtureDetailsDialog::FixtureDetailsDialog(QWidget *parent)
     detailsTableView = new QTableView(this);
     detailsTableView->setObjectName(QStringLiteral("detailsTableView"));
     detailsTableView->horizontalHeader()->setStretchLastSection(true);
+    detailsTableView->verticalHeader()->hide();
     detailsTableView->setItemDelegate(new ProgressBarDelegate(detailsTableView));
 
     auto *layout = new QVBoxLayout(this);

@@ -18,6 +18,8 @@ MidiMessagePanel::MidiMessagePanel(MidiMessageLog *log, QWidget *parent) : QDial
     tableView->verticalHeader()->hide();
     tableView->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     tableView->horizontalHeader()->setStretchLastSection(true);
+    // Five columns fit the panel's width without a horizontal scroll bar.
+    tableView->horizontalHeader()->setDefaultSectionSize(95);
     // Rows all have one height: the view need not measure 10,000 of them.
     tableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
