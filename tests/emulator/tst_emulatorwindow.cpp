@@ -55,6 +55,16 @@ QList<int> snsOf(const QString &name)
     return sns;
 }
 
+// Selects rows first .. last and runs item `action` of the SN context menu.
+void runRowCommand(Widget &w, int first, int last, int action)
+{
+    auto *view = w.findChild<MyTableView *>(QStringLiteral("tableView"));
+    view->selectionModel()->select(QItemSelection(w.ruleModel->index(first, 0), w.ruleModel->index(last, 0)),
+                                   QItemSelectionModel::ClearAndSelect);
+    std::unique_ptr<QMenu> menu(view->createContextMenu(view->visualRect(w.ruleModel->index(first, 0)).center()));
+    menu->actions().at(action)->trigger();
+}
+
 } // namespace
 
 class TestEmulatorWindow : public QObject
@@ -209,11 +219,7 @@ void TestEmulatorWindow::insertingSeveralRowsShiftsByTheirNumber()
     Widget w;
     RuleTable::fillEmptyRules(w.ruleModel);
     registerFixture(fixtureOn(QStringLiteral("Spot"), {3, 5, 6, 9}));
-    auto *view = w.findChild<MyTableView *>(QStringLiteral("tableView"));
-    view->selectionModel()->select(QItemSelection(w.ruleModel->index(4, 0), w.ruleModel->index(6, 0)),
-                                   QItemSelectionModel::ClearAndSelect);
-    std::unique_ptr<QMenu> menu(view->createContextMenu(view->visualRect(w.ruleModel->index(4, 0)).center()));
-    menu->actions().at(0)->trigger();
+    runRowCommand(w, 4, 6, 0);
     QCOMPARE(snsOf(QStringLiteral("Spot")), (QList<int>{3, 8, 9, 12}));
     QCOMPARE(GlobalData::instance().getPermanentlyUsedSNs(), (QSet<QString>{"3", "8", "9", "12"}));
 }
@@ -223,11 +229,7 @@ void TestEmulatorWindow::deletingRowsMovesUp()
     Widget w;
     RuleTable::fillEmptyRules(w.ruleModel);
     registerFixture(fixtureOn(QStringLiteral("Spot"), {3, 5, 6, 9}));
-    auto *view = w.findChild<MyTableView *>(QStringLiteral("tableView"));
-    view->selectionModel()->select(QItemSelection(w.ruleModel->index(4, 0), w.ruleModel->index(5, 0)),
-                                   QItemSelectionModel::ClearAndSelect);
-    std::unique_ptr<QMenu> menu(view->createContextMenu(view->visualRect(w.ruleModel->index(4, 0)).center()));
-    menu->actions().at(1)->trigger();
+    runRowCommand(w, 4, 5, 1);
     QCOMPARE(snsOf(QStringLiteral("Spot")), (QList<int>{3, 7}));
     QCOMPARE(GlobalData::instance().getPermanentlyUsedSNs(), (QSet<QString>{"3", "7"}));
     QVERIFY(user->boxes.isEmpty());
