@@ -11,7 +11,7 @@ import sys
 import tempfile
 import time
 
-RUNS = 25
+RUNS = 41
 
 
 def run(exe):
@@ -36,13 +36,20 @@ def main():
     run(before)
     run(after)
     times_before, times_after = [], []
-    for _ in range(RUNS):
-        times_before.append(run(before))
-        times_after.append(run(after))
+    for i in range(RUNS):
+        # Which one goes first alternates, so that neither always runs second.
+        if i % 2:
+            times_after.append(run(after))
+            times_before.append(run(before))
+        else:
+            times_before.append(run(before))
+            times_after.append(run(after))
     b = statistics.median(times_before)
     a = statistics.median(times_after)
+    # Each pair ran side by side under the same load: its ratio is steadier than the medians.
+    ratio = statistics.median(x / y for x, y in zip(times_after, times_before))
     print(f"startup: main window shown, median of {RUNS} paired runs: before {b:.1f} ms, "
-          f"after {a:.1f} ms ({100 * (a - b) / b:+.1f} %)")
+          f"after {a:.1f} ms ({100 * (a - b) / b:+.1f} %); median ratio of the pairs {100 * (ratio - 1):+.1f} %")
 
 
 if __name__ == "__main__":
