@@ -58,8 +58,18 @@ int main(int argc, char *argv[])
     window.setTableModel(&rules);
     window.ensureBuilt();
 
-    out << "emulator: rebuild both mirrors from 3072 rows: "
-        << medianMs(31, [] {}, [&] { window.extractColumnsDataToMember(); }) << " ms (median of 31)\n";
+    out << "emulator: build both mirrors from 3072 rows: "
+        << medianMs(31, [&] { window.ruleMirror.clear(); window.controllerMirror.clear(); },
+                    [&] { window.extractColumnsDataToMember(); })
+        << " ms (median of 31)\n";
+    int edit = 0;
+    out << "emulator: rebuild both mirrors after one rule edit: "
+        << medianMs(31, [&] {
+                        ++edit;
+                        rules.item(edit % 3072, 1)->setText(QString::number(edit % 1024 + 1));
+                    },
+                    [&] { window.extractColumnsDataToMember(); })
+        << " ms (median of 31)\n";
 
     for (int f = 0; f < 200; ++f) {
         LightFixture fixture;

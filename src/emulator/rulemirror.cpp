@@ -6,6 +6,54 @@
 
 namespace {
 
+const QString &keyOf(int column)
+{
+    static const QString keys[] = {
+        QStringLiteral("column0"), QStringLiteral("column1"), QStringLiteral("column2"), QStringLiteral("column3"),
+        QStringLiteral("column4"), QStringLiteral("column5"), QStringLiteral("column6"), QStringLiteral("column7"),
+        QStringLiteral("column8"), QStringLiteral("column9")};
+    return keys[column];
+}
+
+// One list rebuilt from the given columns of every row. When the former list had an entry
+// for every row, an entry whose texts did not change is taken over as it is: a refresh
+// after a few edits then allocates only for the rows that changed.
+void rebuildList(const QStandardItemModel *rules, std::initializer_list<int> columns, QList<MirrorEntry> *list)
+{
+    const int rows = rules->rowCount();
+    QList<MirrorEntry> former;
+    former.swap(*list);
+    const bool byRow = former.size() == rows;
+    list->reserve(rows);
+    QString texts[10];
+    for (int r = 0; r < rows; ++r) {
+        qsizetype filled = 0;
+        for (int column : columns) {
+            const QStandardItem *item = rules->item(r, column);
+            texts[column] = item ? item->text() : QString();
+            filled += texts[column].isEmpty() ? 0 : 1;
+        }
+        if (filled == 0)
+            continue;
+        if (byRow) {
+            const MirrorEntry &old = former.at(r);
+            bool same = old.size() == filled;
+            for (auto it = columns.begin(); same && it != columns.end(); ++it)
+                same = texts[*it].isEmpty() || old.value(keyOf(*it)) == texts[*it];
+            if (same) {
+                list->append(old);
+                continue;
+            }
+        }
+        MirrorEntry entry;
+        for (int column : columns) {
+            if (!texts[column].isEmpty())
+                entry.insert(keyOf(column), texts[column]);
+        }
+        list->append(std::move(entry));
+    }
+}
+
 // The leading decimal number of a text and where it ends; -1 without one.
 int leadingNumber(const QString &text, qsizetype from, qsizetype *end)
 {
@@ -27,35 +75,13 @@ namespace RuleMirror {
 
 void rebuild(const QStandardItemModel *rules, QList<MirrorEntry> *ruleMirror, QList<MirrorEntry> *controllerMirror)
 {
-    ruleMirror->clear();
-    controllerMirror->clear();
-    if (!rules)
+    if (!rules) {
+        ruleMirror->clear();
+        controllerMirror->clear();
         return;
-    static const QString keys[] = {QStringLiteral("column0"), QStringLiteral("column1"), QStringLiteral("column2"),
-                                   QStringLiteral("column3"), QStringLiteral("column4"), QStringLiteral("column9")};
-    static constexpr int columns[] = {0, 1, 2, 3, 4, 9};
-    const int rows = rules->rowCount();
-    ruleMirror->reserve(rows);
-    // One pass reads each cell once for both lists; each list keeps row order.
-    for (int r = 0; r < rows; ++r) {
-        MirrorEntry rule;
-        MirrorEntry controller;
-        for (int k = 0; k < 6; ++k) {
-            const QStandardItem *item = rules->item(r, columns[k]);
-            if (!item)
-                continue;
-            const QString text = item->text();
-            if (text.isEmpty())
-                continue;
-            rule.insert(keys[k], text);
-            if (k >= 2)
-                controller.insert(keys[k], text);
-        }
-        if (!controller.isEmpty())
-            controllerMirror->append(std::move(controller));
-        if (!rule.isEmpty())
-            ruleMirror->append(std::move(rule));
     }
+    rebuildList(rules, {2, 3, 4, 9}, controllerMirror);
+    rebuildList(rules, {0, 1, 2, 3, 4, 9}, ruleMirror);
 }
 
 int ruleDmxChannel(const QString &text)

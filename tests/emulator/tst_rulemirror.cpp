@@ -10,6 +10,7 @@ private Q_SLOTS:
     void fullTableWithFiveCcRules();
     void entryTexts();
     void noModelNoEntries();
+    void rebuildFollowsEdits();
     void ruleDmxChannel_data();
     void ruleDmxChannel();
     void panelDmx_data();
@@ -49,6 +50,34 @@ void TestRuleMirror::entryTexts()
                                {"column3", "60 / C4"}, {"column4", "1"}};
     QCOMPARE(ruleMirror, QList<MirrorEntry>{expected});
     QCOMPARE(controllerMirror.at(0).keys(), (QStringList{"column2", "column3", "column4"}));
+}
+
+void TestRuleMirror::rebuildFollowsEdits()
+{
+    QStandardItemModel rules(3, 10);
+    for (int r = 0; r < 3; ++r) {
+        rules.setItem(r, 0, new QStandardItem(QString::number(r + 1)));
+        rules.setItem(r, 1, new QStandardItem(QStringLiteral("12")));
+        rules.setItem(r, 2, new QStandardItem(QStringLiteral("CC")));
+    }
+    QList<MirrorEntry> ruleMirror;
+    QList<MirrorEntry> controllerMirror;
+    RuleMirror::rebuild(&rules, &ruleMirror, &controllerMirror);
+    rules.item(1, 1)->setText(QStringLiteral("40"));
+    rules.item(2, 2)->setText(QString());
+    rules.item(0, 2)->setText(QStringLiteral("Note"));
+    RuleMirror::rebuild(&rules, &ruleMirror, &controllerMirror);
+    QCOMPARE(ruleMirror.at(1).value(QStringLiteral("column1")), QStringLiteral("40"));
+    QCOMPARE(ruleMirror.at(2).keys(), (QStringList{"column0", "column1"}));
+    QCOMPARE(controllerMirror.size(), 2);
+    QCOMPARE(controllerMirror.at(0).value(QStringLiteral("column2")), QStringLiteral("Note"));
+    QCOMPARE(controllerMirror.at(1).value(QStringLiteral("column2")), QStringLiteral("CC"));
+
+    // Rows come back: the lists no longer line up with the rows, and still come out right.
+    rules.item(2, 2)->setText(QStringLiteral("AT"));
+    RuleMirror::rebuild(&rules, &ruleMirror, &controllerMirror);
+    QCOMPARE(controllerMirror.size(), 3);
+    QCOMPARE(controllerMirror.at(2).value(QStringLiteral("column2")), QStringLiteral("AT"));
 }
 
 void TestRuleMirror::noModelNoEntries()
