@@ -65,11 +65,20 @@ int RtMidiSink::ensureClient()
 {
     if (out)
         return 0;
+    const RtMidi::Api api = systemApi();
     try {
-        out = std::make_unique<RtMidiOut>(systemApi(), clientName.toStdString());
+        out = std::make_unique<RtMidiOut>(api, clientName.toStdString());
     } catch (const RtMidiError &error) {
         lastError = QString::fromStdString(error.getMessage());
-        return -1 - int(error.getType());
+        // A sequencer that is there but cannot be opened leaves JACK.
+        if (api != RtMidi::LINUX_ALSA || forcedApi() != Unspecified)
+            return -1 - int(error.getType());
+        try {
+            out = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, clientName.toStdString());
+        } catch (const RtMidiError &fallback) {
+            lastError = QString::fromStdString(fallback.getMessage());
+            return -1 - int(fallback.getType());
+        }
     }
     // Errors become statuses of the call that caused them instead of exceptions.
     out->setErrorCallback(
