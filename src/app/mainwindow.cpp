@@ -30,6 +30,8 @@ void MainWindow::set_menu()
     connect(ui->actionSave_File_As, &QAction::triggered, w, &Widget::save_As_file);
     connect(ui->actionExit, &QAction::triggered, w, &Widget::exit_midi);
     connect(ui->actionAuto_Updates, &QAction::triggered, w, &Widget::set_auto_updates);
+    connect(ui->actionOpen, &QAction::triggered, w, &Widget::on_pushButton_4_clicked);
+    connect(ui->actionUpdate, &QAction::triggered, w, &Widget::updatalightdata);
     connect(ui->actionAbout, &QAction::triggered, w, &Widget::show_ab_dlg_Dialog);
     connect(ui->actionChinese_Manual, &QAction::triggered, w, &Widget::open_chinese_fpd);
     connect(ui->actionEnglish_Manual, &QAction::triggered, w, &Widget::open_english_fpd);
@@ -61,7 +63,7 @@ void MainWindow::set_menu()
     connect(w->editHistory, &EditHistory::canRedoChanged, ui->actionRedo, &QAction::setEnabled);
 
     // Items whose commands are not part of this build yet stay visible but disabled.
-    for (QAction *pending : {ui->actionFirmware_Upgrade, ui->actionOpen, ui->actionUpdate, ui->actionCheck_for_Update})
+    for (QAction *pending : {ui->actionFirmware_Upgrade, ui->actionCheck_for_Update})
         pending->setEnabled(false);
 
     auto *menu = new QMenu(this);

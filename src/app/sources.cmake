@@ -9,6 +9,7 @@ list(APPEND LUMETRA_UI_SOURCES
   app/aliasstore.cpp
   app/widget.ui
   app/widget_aliases.cpp
+  app/widget_emulator.cpp
   app/mainwindow.cpp
   app/mainwindow.ui
   app/about_dialog.cpp

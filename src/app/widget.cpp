@@ -7,6 +7,7 @@
 #include "combineddelegate.h"
 #include "edithistory.h"
 #include "hxlitemdelegate.h"
+#include "light_form.h"
 #include "mainwindow.h"
 #include "messages.h"
 #include "notenames.h"
@@ -73,6 +74,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     setupTables();
     setupEditing();
     setupAliases();
+    setupEmulator();
 
     emulatorAutoUpdate = AppSettings::autoUpdates();
     menuWindow->set_auto(emulatorAutoUpdate);
@@ -119,6 +121,7 @@ Widget::~Widget()
     // The history's stack empties itself when it goes, after this object's own part.
     disconnect(editHistory, nullptr, this, nullptr);
     QThreadPool::globalInstance()->waitForDone();
+    delete emulatorWindow;
     delete ui;
 }
 
@@ -314,6 +317,7 @@ void Widget::handleDataChanged2222(int row, int col, const QModelIndex &index)
 
 void Widget::handleDataChanged()
 {
+    refreshEmulator();
     refreshPending = false;
     refreshTimer->stop();
 }
@@ -360,6 +364,7 @@ void Widget::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    emulatorWindow->close();
     event->accept();
 }
 

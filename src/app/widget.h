@@ -27,6 +27,7 @@ class DeviceSession;
 class Bk_Tim_Dialog;
 class Abt_Dialog;
 class cof_Dialog;
+class light_Form;
 
 QT_BEGIN_NAMESPACE
 namespace Ui { class Widget; }
@@ -186,4 +187,23 @@ private:
     void setupProject();
     void updateWindowTitle();
     void rememberFile(const QString &path);
+
+    // The emulator window and what the main window carries over to it (widget_emulator.cpp)
+public:
+    light_Form *emulatorWindow = nullptr;
+    double emulatorCoefficient() const;
+    // Emulator > "Open"; not a slot, as the form has no pushButton_4 to connect it by name.
+    void on_pushButton_4_clicked();
+public Q_SLOTS:
+    void updatalightdata();
+    void updateTableDataSlot(int row, int col, const QString &text);
+    void onDataChanged333(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles);
+    void onDataChanged55();
+    // `row` is the last of the `count` rows inserted above.
+    void startrow_rec(int row, int count = 1);
+    void startrow_rec2(int firstRow, int lastRow);
+private:
+    void setupEmulator();
+    void refreshEmulatorMirrors();
+    void refreshEmulator();
 };

@@ -266,7 +266,7 @@ void MyTableView::insertRowsAbove()
     const bool rows = selectedRowSpan(&first, &last);
     // The emulator shifts its fixtures' rules only when rows really move.
     if (rows)
-        Q_EMIT send_startrow(last);
+        Q_EMIT send_startrow(last, last - first + 1);
     editRows(rules, remarkModel, [&](QList<TableEdits::TableRow> &table) {
         if (rows)
             TableEdits::insertRowsAbove(table, first, last - first + 1, rules->columnCount());

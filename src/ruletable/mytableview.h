@@ -46,7 +46,8 @@ public:
     QList<QStringList> clipboardRows;
 
 Q_SIGNALS:
-    void send_startrow(int row);
+    // `row` is the last of the `count` rows inserted above the selection.
+    void send_startrow(int row, int count = 1);
     void send_start_ad_strow(int startRow, int endRow);
 
 public Q_SLOTS:

@@ -382,6 +382,7 @@ void TestTableGestures::insertRowsAbove()
 
     QCOMPARE(startRow.size(), 1);
     QCOMPARE(startRow.first().first().toInt(), 11);
+    QCOMPARE(startRow.first().at(1).toInt(), 2);
     QCOMPARE(rules->rowCount(), RuleTable::RowCount);
     QCOMPARE(remarks->rowCount(), RuleTable::RowCount);
     QCOMPARE(rowCells(rules, 10), emptyCells());

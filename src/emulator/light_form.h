@@ -1,0 +1,104 @@
+// The emulator window: a stage for light fixtures, the play controls and the MIDI output,
+// following the main window's rule table.
+#pragma once
+
+#include "fixturerecords.h"
+#include "fixturesync.h"
+#include "rulemirror.h"
+
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class QGraphicsScene;
+class QMenuBar;
+class QPushButton;
+class QStandardItemModel;
+class FixtureDetailsDialog;
+class FixtureItem;
+class MidiMessageLog;
+class MidiMessagePanel;
+class QMidiOut;
+
+QT_BEGIN_NAMESPACE
+namespace Ui { class light_Form; }
+QT_END_NAMESPACE
+
+class light_Form : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit light_Form(QWidget *parent = nullptr);
+    ~light_Form() override;
+
+    // The form, the stage, the dialogs and the message panel are built when the window is
+    // first shown (or first needed), so that start-up does not pay for them.
+    void ensureBuilt();
+    bool isBuilt() const { return ui != nullptr; }
+
+    QStandardItemModel *tableModel = nullptr;
+    QStandardItemModel *abNameModel = nullptr;
+    QList<MirrorEntry> ruleMirror;
+    QList<MirrorEntry> controllerMirror;
+    double coefficient = 1.0;
+    QList<FixtureData> fixtureDataList;
+    QList<FixtureItem *> fixtureItems;
+    FixtureItem *currentFixture = nullptr;
+    QGraphicsScene *scene = nullptr;
+    FixtureDetailsDialog *detailsDialog = nullptr;
+    QPushButton *detailsButton = nullptr;
+    QPointF dragStartPos;
+    bool dragging = false;
+    QString projectPath;
+    int cnum = 2;
+
+    std::unique_ptr<QMidiOut> midiOut;
+    MidiMessageLog *messageLog = nullptr;
+    MidiMessagePanel *messagePanel = nullptr;
+    QMenuBar *menuBar = nullptr;
+
+    // The File menu's handlers; the fixture file completes them.
+    void on_pushButton_8_clicked();
+    void on_pushButton_3_clicked2();
+
+    void addMessageToTable(const QString &event, int channel, const QString &number, const QString &value);
+    // The fixture details of a registered fixture in the details panel.
+    void showFixtureDetails(const QString &name);
+
+public Q_SLOTS:
+    void setTableModel(QStandardItemModel *model);
+    void setAbNameModel(QStandardItemModel *model);
+    void extractColumnsDataToMember();
+    void filterColumnData();
+    void saveNoAndFixColumns();
+    void change_GlobalData();
+    void UpdateFixtureDetails();
+    void change_table_data(int row, int col, QString text);
+    void changeremark(int row, QString text);
+    // `count` rows were inserted above SN startSN.
+    void change_sn(int startSN, int count = 1);
+    void change_sn2(int firstRow, int lastRow);
+    void rec_combin(int num);
+    void updateSliderVisibility();
+    void parseNoteModeMappings();
+    void parseNoteModeMappings2();
+    void clearTable();
+
+    void on_pushButton_clicked();
+    void on_pushButton_2_clicked();
+    void on_pushButton_3_clicked();
+    void on_pushButton_4_clicked();
+    void on_pushButton_7_clicked();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildMenuBar();
+    FixtureSync sync();
+
+    Ui::light_Form *ui = nullptr;
+};

@@ -1,0 +1,12 @@
+list(APPEND LUMETRA_CORE_SOURCES
+  emulator/globaldata.cpp
+  emulator/rulemirror.cpp
+  emulator/fixturesync.cpp
+  emulator/midimessagelog.cpp)
+list(APPEND LUMETRA_UI_SOURCES
+  emulator/light_form.cpp
+  emulator/light_form.ui
+  emulator/light_form_rules.cpp
+  emulator/fixturedetailsdialog.cpp
+  emulator/progressbardelegate.cpp
+  emulator/midimessagepanel.cpp)

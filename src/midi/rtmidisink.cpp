@@ -1,0 +1,154 @@
+#include "rtmidisink.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <RtMidi.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+RtMidiSink::Api &forcedApi()
+{
+    static RtMidiSink::Api api = RtMidiSink::Unspecified;
+    return api;
+}
+
+RtMidi::Api systemApi()
+{
+    if (forcedApi() != RtMidiSink::Unspecified)
+        return RtMidi::Api(forcedApi());
+    std::vector<RtMidi::Api> compiled;
+    RtMidi::getCompiledApi(compiled);
+    QList<int> apis;
+    for (RtMidi::Api api : compiled)
+        apis << int(api);
+    return RtMidi::Api(RtMidiSink::chooseApi(apis, QFile::exists(QStringLiteral("/dev/snd/seq"))));
+}
+
+} // namespace
+
+RtMidiSink::RtMidiSink() = default;
+
+RtMidiSink::~RtMidiSink()
+{
+    close();
+}
+
+RtMidiSink::Api RtMidiSink::chooseApi(const QList<int> &compiled, bool sequencerPresent)
+{
+    if (sequencerPresent && compiled.contains(Alsa))
+        return Alsa;
+    if (compiled.contains(Jack))
+        return Jack;
+    return Unspecified;
+}
+
+bool RtMidiSink::readName(const QByteArray &raw, QString *name)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(raw);
+    if (decoder.hasError() || text.trimmed().isEmpty() || text.contains(QChar(0)))
+        return false;
+    *name = text;
+    return true;
+}
+
+void RtMidiSink::setForcedApi(Api api)
+{
+    forcedApi() = api;
+}
+
+int RtMidiSink::ensureClient()
+{
+    if (out)
+        return 0;
+    const RtMidi::Api api = systemApi();
+    try {
+        out = std::make_unique<RtMidiOut>(api, clientName.toStdString());
+    } catch (const RtMidiError &error) {
+        lastError = QString::fromStdString(error.getMessage());
+        // A sequencer that is there but cannot be opened leaves JACK.
+        if (api != RtMidi::LINUX_ALSA || forcedApi() != Unspecified)
+            return -1 - int(error.getType());
+        try {
+            out = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, clientName.toStdString());
+        } catch (const RtMidiError &fallback) {
+            lastError = QString::fromStdString(fallback.getMessage());
+            return -1 - int(fallback.getType());
+        }
+    }
+    // Errors become statuses of the call that caused them instead of exceptions.
+    out->setErrorCallback(
+        [](RtMidiError::Type, const std::string &text, void *self) {
+            auto *sink = static_cast<RtMidiSink *>(self);
+            sink->lastError = QString::fromStdString(text);
+            sink->failed = true;
+        },
+        this);
+    return 0;
+}
+
+QMap<int, QString> RtMidiSink::destinations()
+{
+    QMap<int, QString> names;
+    if (ensureClient() != 0)
+        return names;
+    const unsigned int count = out->getPortCount();
+    for (unsigned int i = 0; i < count; ++i) {
+        failed = false;
+        QString name;
+        const std::string raw = out->getPortName(i);
+        if (!failed && readName(QByteArray::fromStdString(raw), &name))
+            names.insert(int(i), name);
+    }
+    return names;
+}
+
+int RtMidiSink::destinationCount()
+{
+    return ensureClient() == 0 ? int(out->getPortCount()) : 0;
+}
+
+int RtMidiSink::createClient(const QString &name)
+{
+    close();
+    clientName = name;
+    return ensureClient();
+}
+
+int RtMidiSink::createPort(const QString &name)
+{
+    // RtMidi registers the port when it opens a destination with it.
+    portName = name;
+    return out ? 0 : -1;
+}
+
+bool RtMidiSink::selectDestination(int index)
+{
+    if (!out || index < 0)
+        return false;
+    failed = false;
+    out->openPort(unsigned(index), portName.toStdString());
+    return !failed && out->isPortOpen();
+}
+
+int RtMidiSink::send(const QByteArray &bytes)
+{
+    if (!out || !out->isPortOpen())
+        return -1;
+    failed = false;
+    out->sendMessage(reinterpret_cast<const unsigned char *>(bytes.constData()), size_t(bytes.size()));
+    return failed ? -2 : 0;
+}
+
+void RtMidiSink::close()
+{
+    if (!out)
+        return;
+    // The port goes before its client.
+    out->closePort();
+    out.reset();
+}

@@ -1,0 +1,5 @@
+list(APPEND LUMETRA_CORE_SOURCES
+  midi/midisink.cpp
+  midi/rtmidisink.cpp
+  midi/qmidiout.cpp)
+list(APPEND LUMETRA_CORE_LIBS PkgConfig::RTMIDI)
