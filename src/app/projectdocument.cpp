@@ -146,6 +146,12 @@ bool ProjectDocument::open(const QString &path)
         return refuseOpen(QStringLiteral("'download request' not found in the file."));
     if (contents.error != ProjectFile::Error::None)
         return refuseOpen(badStream);
+    if (!ProjectFile::checksumMatches(contents)
+        && !Messages::confirm(QStringLiteral("The table in this file does not match its checksum: "
+                                             "the file may be damaged.\nOpen it anyway?"))) {
+        setPath(QString());
+        return false;
+    }
 
     bool usable = false;
     const QStringList remarks = RuleTable::parseRemarks(contents.remarkText, &usable);
