@@ -37,6 +37,8 @@ void MainWindow::set_menu()
     connect(ui->actionDMX_After_Break_Time, &QAction::triggered, w, &Widget::show_Abt_Tim_Dialog);
     connect(ui->actionCoefficient, &QAction::triggered, w, &Widget::show_Cof_Tim_Dialog);
     connect(ui->actionFactory_Reset, &QAction::triggered, w, &Widget::factory_Dialog);
+    connect(ui->actionFirmware_Upgrade, &QAction::triggered, w, &Widget::show_ug_dlg_Dialog);
+    connect(ui->actionCheck_for_Update, &QAction::triggered, w, &Widget::upadte_test2);
 
     ui->actionUndo->setShortcuts(QKeySequence::Undo);
     ui->actionRedo->setShortcuts(QKeySequence::Redo);
@@ -48,7 +50,7 @@ void MainWindow::set_menu()
     connect(w->editHistory, &EditHistory::canRedoChanged, ui->actionRedo, &QAction::setEnabled);
 
     // Items whose commands are not part of this build yet stay visible but disabled.
-    for (QAction *pending : {ui->actionFirmware_Upgrade, ui->actionOpen, ui->actionUpdate, ui->actionCheck_for_Update})
+    for (QAction *pending : {ui->actionOpen, ui->actionUpdate})
         pending->setEnabled(false);
 
     auto *menu = new QMenu(this);

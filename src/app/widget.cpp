@@ -86,12 +86,14 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
 
     setupDevice();
     aboutDialog = new About_Dialog(this);
+    setupUpgrade();
 
     setupTitles();
     menuWindow->set_menu();
     setupProject();
     readAliasesFromFile(QCoreApplication::applicationDirPath() + QStringLiteral("/aliases/Aliases.txt"));
     menuWindow->loadActionSelection();
+    upadte_test();
 }
 
 Widget::~Widget()

@@ -24,6 +24,7 @@ class SerialPort;
 class Bk_Tim_Dialog;
 class Abt_Dialog;
 class cof_Dialog;
+class upgrade_Dialog;
 
 QT_BEGIN_NAMESPACE
 namespace Ui { class Widget; }
@@ -181,4 +182,15 @@ private:
     void setupProject();
     bool writeProject(const QString &path);
     void updateWindowTitle();
+
+    // Firmware upgrade and the software update check (widget_update.cpp)
+public:
+    upgrade_Dialog *upgradeDialog = nullptr;
+    static int compareVersions(const QString &a, const QString &b);
+public Q_SLOTS:
+    void show_ug_dlg_Dialog();
+    void upadte_test();
+    void upadte_test2();
+private:
+    void setupUpgrade();
 };
