@@ -140,7 +140,7 @@ void UpdateCheckDialog::downloadClicked()
     qDebug() << "DMG URL:" << DownloadServer::url(urlPath).toString();
     download = downloadManager->get(DownloadServer::request(urlPath));
     connect(download, &QNetworkReply::downloadProgress, this, &UpdateCheckDialog::downloadProgress);
-    connect(download, &QNetworkReply::readyRead, this, &UpdateCheckDialog::downloadReadyRead);
+    connect(download, &QNetworkReply::readyRead, this, [this] { writeArrived(download); });
     connect(download, &QNetworkReply::finished, this, &UpdateCheckDialog::downloadFinished);
 }
 
@@ -153,10 +153,10 @@ void UpdateCheckDialog::downloadProgress(qint64 received, qint64 total)
     qDebug() << "Download Progress:" << percent << "%";
 }
 
-void UpdateCheckDialog::downloadReadyRead()
+void UpdateCheckDialog::writeArrived(QNetworkReply *reply)
 {
     // Written as it arrives, so a large image is never held in memory whole.
-    const QByteArray bytes = download->readAll();
+    const QByteArray bytes = reply->readAll();
     if (!writeFailed && target->write(bytes) != bytes.size())
         writeFailed = true;
 }
@@ -180,7 +180,7 @@ void UpdateCheckDialog::downloadFinished()
         Messages::warning(title, QStringLiteral("The download failed:\n%1\nNothing was saved.").arg(reply->errorString()));
         return;
     }
-    downloadReadyRead();
+    writeArrived(reply);
     // Only a complete, non-empty image replaces the file at the chosen place.
     if (target->size() == 0) {
         qDebug() << "Downloaded DMG is empty!";

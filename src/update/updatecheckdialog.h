@@ -42,7 +42,7 @@ private:
     void infoFinished(QNetworkReply *reply);
     void downloadClicked();
     void downloadProgress(qint64 received, qint64 total);
-    void downloadReadyRead();
+    void writeArrived(QNetworkReply *reply);
     void downloadFinished();
     void fail(const QString &text);
     void end(bool accepted);
