@@ -152,10 +152,11 @@ void upgrade_Dialog::on_pushButton_clicked()
 void upgrade_Dialog::closeOwnPort()
 {
     if (ownsOpenPort()) {
-        // What is still queued for the box goes out before the port closes.
+        // What is still queued for the box goes out before the port closes: only the input
+        // is discarded, the end of an image must not be.
         while (serialPort->bytesToWrite() > 0 && serialPort->waitForBytesWritten(1000)) {
         }
-        serialPort->clear();
+        serialPort->clear(QSerialPort::Input);
         serialPort->close();
     }
     ownsPort = false;
