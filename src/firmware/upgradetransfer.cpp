@@ -75,7 +75,7 @@ UpgradeTransfer::Step UpgradeTransfer::step(const Writer &write)
 int UpgradeTransfer::delayToNextStep(qint64 nowMs)
 {
     const qint64 due = m_startedAtMs + m_steps * ChunkIntervalMs;
-    if (nowMs - due > ChunkIntervalMs) {
+    if (nowMs - due > MaxCatchUp * ChunkIntervalMs) {
         m_startedAtMs = nowMs - m_steps * ChunkIntervalMs;
         return 0;
     }

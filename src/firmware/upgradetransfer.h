@@ -10,6 +10,7 @@ class UpgradeTransfer
 public:
     static constexpr int ChunkSize = 64;
     static constexpr int ChunkIntervalMs = 10;
+    static constexpr int MaxCatchUp = 10;
 
     enum class Load { Accepted, Empty, TooLarge, Busy };
     enum class Step { Idle, Sent, Finished, Failed };
@@ -32,8 +33,9 @@ public:
     // One tick: writes the next chunk through `write`.
     Step step(const Writer &write);
     // How long to wait before the next step: chunks keep a steady pace from the start, so
-    // the time taken by writing does not add up over a long image. A stall longer than one
-    // interval is not made up with a burst of chunks: the pace starts again from now.
+    // the time taken by writing does not add up over a long image. A late tick is made up,
+    // but a stall of more than MaxCatchUp intervals is not made up with a burst of chunks:
+    // the pace starts again from now.
     int delayToNextStep(qint64 nowMs);
 
     bool running() const { return m_running; }

@@ -216,13 +216,16 @@ void TestUpgradeTransfer::pace()
     transfer.step(all);
     QCOMPARE(transfer.delayToNextStep(1003), 7);
     transfer.step(all);
-    // A late tick is followed by a shorter wait, a slightly later one by none.
+    // A late tick is followed by a shorter wait, a later one by none until the pace is met.
     QCOMPARE(transfer.delayToNextStep(1014), 6);
     QCOMPARE(transfer.delayToNextStep(1025), 0);
-    // After a long stall the pace starts again instead of bursting to catch up.
-    QCOMPARE(transfer.delayToNextStep(1100), 0);
+    QCOMPARE(transfer.delayToNextStep(1020 + UpgradeTransfer::MaxCatchUp * 10), 0);
     transfer.step(all);
-    QCOMPARE(transfer.delayToNextStep(1101), 9);
+    QCOMPARE(transfer.delayToNextStep(1020 + UpgradeTransfer::MaxCatchUp * 10), 0);
+    // After a long stall the pace starts again instead of bursting to catch up.
+    QCOMPARE(transfer.delayToNextStep(1200), 0);
+    transfer.step(all);
+    QCOMPARE(transfer.delayToNextStep(1201), 9);
 }
 
 QTEST_APPLESS_MAIN(TestUpgradeTransfer)
