@@ -23,18 +23,6 @@ namespace {
 constexpr int ImageSize = 64 * 1024;
 constexpr double PaceSeconds = double(ImageSize / UpgradeTransfer::ChunkSize) * UpgradeTransfer::ChunkIntervalMs / 1000.0;
 
-bool waitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])

@@ -172,33 +172,33 @@ void UpdateCheckDialog::downloadFinished()
         end(false);
         return;
     }
-    const QString title = QStringLiteral("Download Failed");
     if (reply->error() != QNetworkReply::NoError) {
         qDebug() << "DMG download failed:" << reply->errorString();
-        target->cancelWriting();
-        end(false);
-        Messages::warning(title, QStringLiteral("The download failed:\n%1\nNothing was saved.").arg(reply->errorString()));
+        downloadFailed(QStringLiteral("The download failed:\n%1\nNothing was saved.").arg(reply->errorString()));
         return;
     }
     writeArrived(reply);
     // Only a complete, non-empty image replaces the file at the chosen place.
     if (target->size() == 0) {
         qDebug() << "Downloaded DMG is empty!";
-        target->cancelWriting();
-        end(false);
-        Messages::warning(title, QStringLiteral("The server sent an empty file. Nothing was saved."));
+        downloadFailed(QStringLiteral("The server sent an empty file. Nothing was saved."));
         return;
     }
     if (writeFailed || !target->commit()) {
         qDebug() << "Failed to open file for writing at:" << target->fileName();
-        target->cancelWriting();
-        end(false);
-        Messages::warning(title, QStringLiteral("The file could not be written:\n%1\nNothing was saved.").arg(target->fileName()));
+        downloadFailed(QStringLiteral("The file could not be written:\n%1\nNothing was saved.").arg(target->fileName()));
         return;
     }
     end(true);
     Messages::information(QStringLiteral("Download Complete"),
                           QStringLiteral("Download complete. Please open the new version from the location you selected."));
+}
+
+void UpdateCheckDialog::downloadFailed(const QString &text)
+{
+    target->cancelWriting();
+    end(false);
+    Messages::warning(QStringLiteral("Download Failed"), text);
 }
 
 void UpdateCheckDialog::reject()

@@ -45,6 +45,7 @@ private:
     void writeArrived(QNetworkReply *reply);
     void downloadFinished();
     void fail(const QString &text);
+    void downloadFailed(const QString &text);
     void end(bool accepted);
 
     Kind kind;
