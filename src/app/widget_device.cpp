@@ -10,6 +10,7 @@
 #include "ruletable.h"
 #include "serialport.h"
 #include "settingsrecord.h"
+#include "upgrade_dialog.h"
 
 #include <QMessageBox>
 #include <QStandardItemModel>
@@ -53,6 +54,12 @@ bool Widget::isLinkConnected() const
 
 void Widget::on_connectButton_clicked()
 {
+    // The port is the upgrade dialog's while it upgrades: closing it here would cut that off.
+    if (upgradeDialog->ownsOpenPort()) {
+        Messages::warning(QStringLiteral("warning"),
+                          QStringLiteral("The device is in use by the firmware upgrade. Please close the upgrade window first."), this);
+        return;
+    }
     // Disconnecting empties the table; connecting reads the box's table over it.
     if (!maybeKeepUnsavedChanges())
         return;

@@ -232,6 +232,9 @@ void upgrade_Dialog::imageDownloadFinished(QNetworkReply *reply)
         log(QStringLiteral("下载 Bin 文件失败：") + reply->errorString());
         return;
     }
+    // The box it was meant for is no longer connected here: nothing to erase.
+    if (!ownsOpenPort())
+        return;
     if (reportLoad(transfer.load(reply->readAll(), true)))
         sendErase();
 }

@@ -33,6 +33,8 @@ public:
     void addFixedDevice(const QString &text, const QString &portName);
 
     bool transferRunning() const { return transfer.running(); }
+    // The dialog opened the shared port and it is still open.
+    bool ownsOpenPort() const;
 
     SerialPort *serialPort = nullptr;
     QString productModel;
@@ -58,7 +60,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    bool ownsOpenPort() const;
     void log(const QString &line);
     void updateControls();
     void closeOwnPort();

@@ -283,6 +283,13 @@ void TestUpgradeDialog::closingReleasesThePort()
     server->serve(InfoPath, QByteArray("ZKQ-1024_V1.0.3;"));
     connectToBox();
     QTRY_COMPARE(user->boxes.size(), 1);
+    // While the dialog holds the port, the main window's Connect leaves it alone.
+    auto *mainConnect = window->findChild<QPushButton *>(QStringLiteral("connectButton"));
+    mainConnect->click();
+    QCOMPARE(user->boxes.size(), 2);
+    QCOMPARE(user->boxes.last().title, QStringLiteral("warning"));
+    QVERIFY(window->serialPort->isOpen());
+    QCOMPARE(mainConnect->text(), QStringLiteral("Connect"));
     dialog()->close();
     QVERIFY(!window->serialPort->isOpen());
     QCOMPARE(control<QPushButton>("pushButton")->text(), QStringLiteral("Connect"));
