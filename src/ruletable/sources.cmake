@@ -4,7 +4,15 @@ list(APPEND LUMETRA_CORE_SOURCES
   ruletable/tableedits.cpp
   ruletable/edithistory.cpp
   ruletable/celleditors.cpp
-  ruletable/dmxaliases.cpp)
+  ruletable/dmxaliases.cpp
+  ruletable/rowcycle.cpp
+  ruletable/cellrules.cpp
+  ruletable/delimitedtext.cpp
+  ruletable/ruletsv.cpp
+  ruletable/rulecsv.cpp
+  ruletable/rulecheck.cpp
+  ruletable/rulefind.cpp
+  ruletable/tablecompare.cpp)
 list(APPEND LUMETRA_UI_SOURCES
   ruletable/sharedfocusfilter.cpp
   ruletable/cellpainting.cpp
