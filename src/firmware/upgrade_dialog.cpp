@@ -200,6 +200,9 @@ void upgrade_Dialog::updateInfoFinished(QNetworkReply *reply, const QString &box
         log(DownloadServer::sslVersion());
         return;
     }
+    // An answer that comes after the dialog let go of the box offers nothing for it.
+    if (!ownsOpenPort())
+        return;
     const QString text = QString::fromUtf8(reply->readAll());
     const FirmwareInfo::Latest latest = FirmwareInfo::parse(text);
     if (!FirmwareInfo::offersUpdate(boxVersion, latest.name)) {

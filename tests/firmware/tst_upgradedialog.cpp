@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTextEdit>
 #include <QTest>
 
@@ -100,13 +101,17 @@ void TestUpgradeDialog::connectToBox()
     QVERIFY(dialog()->isVisible());
     auto *devices = control<QComboBox>("comboBox");
     devices->setCurrentIndex(devices->findText(UpgradeBox));
+    // The rest can run to its end within one wait: the log is read as the version arrives.
+    QSignalSpy version(window->serialPort, &SerialPort::send_vesion);
     control<QPushButton>("pushButton")->click();
     QVERIFY(window->serialPort->isOpen());
     QCOMPARE(control<QPushButton>("pushButton")->text(), QStringLiteral("Disconnect"));
     QVERIFY(!devices->isEnabled());
-    QTRY_COMPARE(dialog()->hardwareVersion, QStringLiteral("V1.0.3"));
+    QVERIFY(version.wait());
+    QCOMPARE(dialog()->hardwareVersion, QStringLiteral("V1.0.3"));
     QCOMPARE(dialog()->productModel, QStringLiteral("ZKQ-1024"));
-    QVERIFY(log().startsWith(QStringLiteral("Product Model:\nZKQ-1024\n\nHardware Version:\nV1.0.3\nSSL supported: Yes\nSSL version: ")));
+    QVERIFY2(log().startsWith(QStringLiteral("Product Model:\nZKQ-1024\n\nHardware Version:\nV1.0.3\nSSL supported: Yes\nSSL version: ")),
+             qPrintable(log()));
 }
 
 void TestUpgradeDialog::openFile(const QString &path)
@@ -131,13 +136,12 @@ void TestUpgradeDialog::downloadedImageStartsAfterErase()
     server->serve(InfoPath, NewerFirmware);
     server->serve(ImagePath, firmware);
     connectToBox();
-    QTRY_COMPARE(user->boxes.size(), 1);
+    QTRY_COMPARE(user->boxes.size(), 2);
     const Messages::Box offer = user->boxes.first();
     QCOMPARE(offer.title, QStringLiteral("Update Available"));
     QCOMPARE(offer.text, QStringLiteral("The current version is ZKQ-1024_V1.0.3\nA new version is available: "
                                         "ZKQ-1024_V1.0.4\n\nUpdate Content:\nSmoother fades\n"));
     QCOMPARE(offer.buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}));
-    QTRY_COMPARE(user->boxes.size(), 2);
     QCOMPARE(user->boxes.last().text, Success);
     QCOMPARE(user->boxes.last().title, QStringLiteral("upgrade"));
     QTRY_COMPARE(box->protocol().receivedImage(), firmware);
