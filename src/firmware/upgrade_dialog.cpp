@@ -23,13 +23,14 @@ constexpr int BaudRate = 115200;
 constexpr quint8 AskModel = 1;
 constexpr quint8 Erase = 2;
 
-// Every serial port with the ids and product string the system reports for it.
-QList<DeviceList::Port> serialPorts()
+// The serial ports of USB devices, with the ids and product string the system reports.
+QList<DeviceList::Port> usbSerialPorts()
 {
     QList<DeviceList::Port> ports;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
-        ports << DeviceList::Port{info.portName(), info.hasProductIdentifier() && info.hasVendorIdentifier(),
-                                  info.productIdentifier(), info.vendorIdentifier(), info.description()};
+        if (info.hasProductIdentifier() && info.hasVendorIdentifier())
+            ports << DeviceList::Port{info.portName(), true, info.productIdentifier(), info.vendorIdentifier(),
+                                      info.description()};
     }
     return ports;
 }
@@ -72,9 +73,11 @@ void upgrade_Dialog::com_upgrade()
     QStringList existing;
     for (int i = 0; i < ui->comboBox->count(); ++i)
         existing << ui->comboBox->itemText(i);
-    // A box in upgrade mode carries no brand: every readable device is a candidate.
+    // A box in upgrade mode carries no brand: every USB serial device is a candidate, under
+    // the product string the USB scan read or, when it could not open the device, the one
+    // the system reports.
     const DeviceList::Changes changes =
-        DeviceList::update(ListDevices("", 1), serialPorts(), existing, QString(), fixedDevices);
+        DeviceList::update(ListDevices("", 1), usbSerialPorts(), existing, QString(), fixedDevices);
     for (const DeviceList::Item &item : changes.append)
         ui->comboBox->addItem(item.text, item.portName);
     for (const QString &text : changes.remove)
