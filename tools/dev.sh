@@ -3,6 +3,8 @@
 #   bash tools/dev.sh run    install what is missing, build, start the editor with a
 #                            simulated box listed beside any real one
 #   bash tools/dev.sh test   install what is missing, build, run the whole test suite
+#   bash tools/dev.sh test-sanitize
+#                            the whole suite again, built with ASan and UBSan in build-sanitize
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -45,8 +47,20 @@ case "${1:-}" in
     cd "$BUILD_DIR"
     exec ctest --output-on-failure -j"$(nproc)"
     ;;
+  test-sanitize)
+    install_missing
+    SAN_DIR=${SANITIZE_BUILD_DIR:-build-sanitize}
+    cmake -S . -B "$SAN_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMETRA_SANITIZE=ON
+    cmake --build "$SAN_DIR" -j"$(nproc)"
+    cd "$SAN_DIR"
+    # Leaks inside the system's graphics and font libraries are not ours to mend.
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+    export LSAN_OPTIONS=suppressions=$PWD/../tools/lsan.supp:print_suppressions=0
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    exec ctest --output-on-failure -j"$(nproc)"
+    ;;
   *)
-    echo "usage: bash tools/dev.sh run|test" >&2
+    echo "usage: bash tools/dev.sh run|test|test-sanitize" >&2
     exit 2
     ;;
 esac

@@ -1,7 +1,9 @@
 #include "messages.h"
 
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 
 namespace {
@@ -110,6 +112,14 @@ std::unique_ptr<QMessageBox> notice(const QString &title, const QString &text)
     auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, title, text, QMessageBox::NoButton);
     box->setStandardButtons(QMessageBox::NoButton);
     box->setWindowModality(Qt::NonModal);
+    // Work that takes a while shows how far it has come; the bar stays empty otherwise.
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
+        auto *bar = new QProgressBar(box.get());
+        bar->setObjectName(QStringLiteral("progressBar"));
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        grid->addWidget(bar, grid->rowCount(), 0, 1, grid->columnCount());
+    }
     return box;
 }
 

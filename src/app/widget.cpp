@@ -28,6 +28,9 @@
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <climits>
+#include <utility>
+
 namespace {
 
 constexpr int SweepIntervalMs = 100;
@@ -75,6 +78,14 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
 
     refreshTimer = new QTimer(this);
     connect(refreshTimer, &QTimer::timeout, this, &Widget::handleDataChanged);
+    connect(ruleModel, &QStandardItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                markForSweep(topLeft.row(), bottomRight.row());
+            });
+    connect(ruleModel, &QStandardItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { markForSweep(first, last); });
+    connect(ruleModel, &QStandardItemModel::rowsRemoved, this, [this] { markForSweep(0, INT_MAX); });
+    connect(ruleModel, &QStandardItemModel::modelReset, this, [this] { markForSweep(0, INT_MAX); });
     controllerSweepTimer = new QTimer(this);
     connect(controllerSweepTimer, &QTimer::timeout, this, &Widget::sweepControllers);
     controllerSweepTimer->start(SweepIntervalMs);
@@ -259,6 +270,7 @@ void Widget::change_c345(QAction *action)
 void Widget::applyConvention(int c)
 {
     cnum = c;
+    markForSweep(0, INT_MAX);
     ui->tableView->cnum = c;
     Q_EMIT send_combin(c);
     Q_EMIT cnum_change(c);
@@ -298,15 +310,32 @@ void Widget::handleDataChanged()
     refreshTimer->stop();
 }
 
+void Widget::markForSweep(int first, int last)
+{
+    if (sweepLast < sweepFirst) {
+        sweepFirst = first;
+        sweepLast = last;
+        return;
+    }
+    sweepFirst = qMin(sweepFirst, first);
+    sweepLast = qMax(sweepLast, last);
+}
+
 void Widget::sweepControllers()
 {
-    RuleTable::sweepControllers(ruleModel, cnum);
+    // A table at rest costs nothing: only rows changed since the last tick are looked at.
+    if (sweepLast < sweepFirst)
+        return;
+    const int first = std::exchange(sweepFirst, 0);
+    const int last = std::exchange(sweepLast, -1);
+    RuleTable::sweepControllers(ruleModel, cnum, first, last);
 
     // An open Controller editor follows its row's Status too.
     const auto editors = ui->tableView->viewport()->findChildren<QComboBox *>(QString(), Qt::FindDirectChildrenOnly);
     for (QComboBox *editor : editors) {
         const QModelIndex index = editor->property("index").toModelIndex();
-        if (!index.isValid() || index.column() != RuleTable::Controller || editor->count() != 128)
+        if (!index.isValid() || index.column() != RuleTable::Controller || editor->count() != 128
+            || index.row() < first || index.row() > last)
             continue;
         const bool cc = RuleTable::cellText(ruleModel, index.row(), RuleTable::Status) == QLatin1String("CC");
         for (int k = 0; k < 128; ++k) {

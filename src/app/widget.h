@@ -21,6 +21,7 @@ class EditHistory;
 class SharedFocusFilter;
 class AliasEditDialog;
 class SerialPort;
+class DeviceSession;
 class Bk_Tim_Dialog;
 class Abt_Dialog;
 class cof_Dialog;
@@ -34,6 +35,7 @@ class Widget : public QWidget
 {
     Q_OBJECT
     friend class MainWindow;
+    friend class DeviceSession;
 
 public:
     explicit Widget(QWidget *parent = nullptr);
@@ -99,13 +101,15 @@ public Q_SLOTS:
 
 // Device link: connecting, reading and writing the table, the box's settings.
 public:
+    DeviceSession *device = nullptr;
     SerialPort *serialPort = nullptr;
     Bk_Tim_Dialog *breakTimeDialog = nullptr;
     Abt_Dialog *mabDialog = nullptr;
     cof_Dialog *coefficientDialog = nullptr;
     double coefficientFactor = 1.0;    // the factor the emulator converts with
     bool isLinkConnected() const;
-    // Writes the stream in 256-byte pieces, 20 ms apart; 1 when all went out, 0 on a failed write.
+    // Starts writing the stream in 256-byte pieces, 20 ms apart, from the event loop; 1 when
+    // it is on its way, 0 when it could not start.
     int transmitStream(const QByteArray &stream);
 Q_SIGNALS:
     void connect_bt();
@@ -136,6 +140,10 @@ protected:
 private:
     void applyConvention(int c);
     void sweepControllers();
+    // Rows the next controller sweep looks at: only those changed since the last one.
+    void markForSweep(int first, int last);
+    int sweepFirst = 0;
+    int sweepLast = -1;
     void setupTitles();
     void setupTables();
 

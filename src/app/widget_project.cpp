@@ -130,6 +130,13 @@ bool Widget::openProject(const QString &path)
         return refuse(QStringLiteral("'download request' not found in the file."));
     if (contents.error != ProjectFile::Error::None)
         return refuse(badStream);
+    if (!ProjectFile::checksumMatches(contents)
+        && !Messages::confirm(QStringLiteral("The table in this file does not match its checksum: "
+                                             "the file may be damaged.\nOpen it anyway?"))) {
+        currentFilePath.clear();
+        updateWindowTitle();
+        return false;
+    }
 
     bool usable = false;
     const QStringList remarks = RuleTable::parseRemarks(contents.remarkText, &usable);

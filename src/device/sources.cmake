@@ -4,7 +4,8 @@ list(APPEND LUMETRA_CORE_SOURCES
   device/usbscan.cpp
   device/devicelist.cpp
   device/settingsrecord.cpp
-  device/upgradereplies.cpp)
+  device/upgradereplies.cpp
+  device/boxreceiver.cpp)
 list(APPEND LUMETRA_CORE_LIBS PkgConfig::LIBUSB)
 list(APPEND LUMETRA_UI_SOURCES
   device/common.cpp

@@ -4,12 +4,21 @@
 
 namespace TableStream {
 
-quint16 checksum(const QByteArray &records)
+namespace {
+
+quint16 sumOf(QByteArrayView records)
 {
     quint32 sum = 0;
     for (const char c : records)
         sum += quint8(c);
     return quint16(sum & 0xFFFF);
+}
+
+} // namespace
+
+quint16 checksum(const QByteArray &records)
+{
+    return sumOf(records);
 }
 
 QByteArray build(const QList<QByteArray> &records)
@@ -47,6 +56,28 @@ QList<QByteArray> split(const QByteArray &stream, bool *found)
     for (qsizetype pos = HeaderSize; pos < end; pos += RuleRecord::Size)
         records << stream.mid(pos, qMin<qsizetype>(RuleRecord::Size, end - pos));
     return records;
+}
+
+bool checksumMatches(const QByteArrayView stream)
+{
+    if (stream.size() < EndOffset)
+        return false;
+    const quint16 stored = quint16(quint8(stream[ChecksumOffset]) | (quint8(stream[ChecksumOffset + 1]) << 8));
+    return stored == sumOf(stream.sliced(HeaderSize, EndOffset - HeaderSize));
+}
+
+QString fault(const QByteArrayView stream)
+{
+    if (stream.size() != Size)
+        return QStringLiteral("it has %1 bytes instead of %2").arg(stream.size()).arg(Size);
+    if (!stream.startsWith(QByteArrayView(StartText)))
+        return QStringLiteral("its header is missing");
+    const QByteArrayView end(EndText);
+    if (stream.sliced(EndOffset, end.size()) != end || stream[Size - 1] != '\0')
+        return QStringLiteral("its end marker is not where it belongs");
+    if (!checksumMatches(stream))
+        return QStringLiteral("its checksum does not match its rules");
+    return QString();
 }
 
 } // namespace TableStream

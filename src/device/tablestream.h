@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
+#include <QString>
 
 namespace TableStream {
 
@@ -10,6 +12,7 @@ constexpr int RecordCount = 3072;
 constexpr int HeaderSize = 256;
 constexpr int Size = 24844;
 constexpr int ChecksumOffset = 17;
+constexpr int EndOffset = HeaderSize + RecordCount * 8;
 inline constexpr char StartText[] = "download request";
 inline constexpr char EndText[] = "end of data";
 
@@ -23,5 +26,14 @@ QByteArray build(const QList<QByteArray> &records);
 // found there, cut in 8-byte pieces (a short remainder is one last record). `found`
 // tells whether the end marker was there; without it there are no records.
 QList<QByteArray> split(const QByteArray &stream, bool *found = nullptr);
+
+// Whether the checksum in the header is the sum of the records; false when the stream is
+// too short to hold both.
+bool checksumMatches(const QByteArrayView stream);
+
+// Why a stream received from the box is not a sound table, in plain words; empty when it
+// is one: exactly Size bytes, "download request" at 0, "end of data" and 0x00 at 24832,
+// and the checksum of its records.
+QString fault(const QByteArrayView stream);
 
 } // namespace TableStream

@@ -1,5 +1,10 @@
 #include "usbscan.h"
 
+#ifdef Q_OS_LINUX
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
+
 #include <libusb.h>
 
 UsbProducts ListDevices(const char *name, int all)
@@ -31,4 +36,33 @@ UsbProducts ListDevices(const char *name, int all)
         libusb_free_device_list(devices, 1);
     libusb_exit(nullptr);
     return found;
+}
+
+QByteArray deviceFingerprint()
+{
+#ifdef Q_OS_LINUX
+    // Device nodes come and go in these folders, and each change moves the folder's time.
+    QByteArray fingerprint;
+    const auto add = [&fingerprint](const QByteArray &path) {
+        struct stat info {};
+        if (::stat(path.constData(), &info) != 0)
+            return false;
+        fingerprint += path + ':' + QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.'
+                       + QByteArray::number(qint64(info.st_mtim.tv_nsec)) + ';';
+        return true;
+    };
+    add("/dev");
+    if (add("/dev/bus/usb")) {
+        if (DIR *buses = ::opendir("/dev/bus/usb")) {
+            while (const dirent *entry = ::readdir(buses)) {
+                if (entry->d_name[0] != '.')
+                    add(QByteArray("/dev/bus/usb/") + entry->d_name);
+            }
+            ::closedir(buses);
+        }
+    }
+    return fingerprint;
+#else
+    return QByteArray();
+#endif
 }

@@ -128,4 +128,9 @@ Contents parse(const QByteArray &bytes)
     return contents;
 }
 
+bool checksumMatches(const Contents &contents)
+{
+    return TableStream::checksumMatches(contents.stream);
+}
+
 } // namespace ProjectFile

@@ -45,4 +45,8 @@ struct Contents
 
 Contents parse(const QByteArray &bytes);
 
+// Whether the stream's checksum is the sum of its records; a file that fails may have
+// been damaged since it was saved.
+bool checksumMatches(const Contents &contents);
+
 } // namespace ProjectFile

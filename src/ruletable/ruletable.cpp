@@ -143,8 +143,13 @@ void applyRemarks(QStandardItemModel *remarks, const QStringList &rowRemarks)
 
 void sweepControllers(QStandardItemModel *rules, int cnum)
 {
-    const int rows = rules->rowCount();
-    for (int r = 0; r < rows; ++r) {
+    sweepControllers(rules, cnum, 0, rules->rowCount() - 1);
+}
+
+void sweepControllers(QStandardItemModel *rules, int cnum, int first, int last)
+{
+    const int end = qMin(last, rules->rowCount() - 1);
+    for (int r = qMax(first, 0); r <= end; ++r) {
         QStandardItem *controller = rules->item(r, Controller);
         const QStandardItem *status = rules->item(r, Status);
         if (!controller || !status)

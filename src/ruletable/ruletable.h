@@ -39,6 +39,8 @@ void applyRemarks(QStandardItemModel *remarks, const QStringList &rowRemarks);
 
 // One tick of the controller sweep: the Controller text follows its row's Status.
 void sweepControllers(QStandardItemModel *rules, int cnum);
+// The same for rows first..last only (clamped to the table).
+void sweepControllers(QStandardItemModel *rules, int cnum, int first, int last);
 
 // Renames every Controller text in the note form after a change of convention.
 void renameControllers(QStandardItemModel *rules, int cnum);

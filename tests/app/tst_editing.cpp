@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 #include "mytableview.h"
 #include "ruletable.h"
+#include "tableforwardrecorder.h"
 #include "testsupport.h"
 #include "ui_mainwindow.h"
 #include "widget.h"
@@ -269,13 +270,13 @@ void TestEditing::undoneCellsReachTheEmulatorForward()
     ScratchDir dir;
     Widget w;
     RuleTable::fillEmptyRules(w.ruleModel);
-    QSignalSpy forwarded(&w, &Widget::updateTableData);
+    TableForwardRecorder forwarded(&w);
     w.ruleModel->item(5, 1)->setText(QStringLiteral("12"));
     paste(w, 5, 1, {{"13"}});
-    QTRY_COMPARE(forwarded.size(), 2);
+    QTRY_COMPARE(forwarded.calls.size(), 2);
     w.editHistory->undo();
-    QTRY_COMPARE(forwarded.size(), 3);
-    QCOMPARE(forwarded.last(), (QList<QVariant>{5, 1, QStringLiteral("12")}));
+    QTRY_COMPARE(forwarded.calls.size(), 3);
+    QCOMPARE(forwarded.calls.last(), (QList<QVariant>{5, 1, QStringLiteral("12")}));
 }
 
 QTEST_MAIN(TestEditing)

@@ -1,6 +1,7 @@
 #include "about_dialog.h"
 #include "mainwindow.h"
 #include "ruletable.h"
+#include "tableforwardrecorder.h"
 #include "testsupport.h"
 #include "ui_mainwindow.h"
 #include "widget.h"
@@ -161,19 +162,19 @@ void TestWidget::burstOfChangesGivesOneRefresh()
     ScratchDir dir;
     Widget w;
     RuleTable::fillEmptyRules(w.ruleModel);
-    QSignalSpy forwarded(&w, &Widget::updateTableData);
+    TableForwardRecorder forwarded(&w);
     for (int r = 0; r < 10; ++r)
         w.ruleModel->item(r, 1)->setText(QString::number(r + 1));
     QVERIFY(w.refreshPending);
     QVERIFY(w.refreshTimer->isActive());
     QCOMPARE(w.refreshTimer->interval(), 200);
-    QTRY_COMPARE(forwarded.count(), 10);
+    QTRY_COMPARE(forwarded.calls.size(), 10);
     QTRY_VERIFY(!w.refreshPending);
     QVERIFY(!w.refreshTimer->isActive());
     // An emptied cell is not forwarded.
     w.ruleModel->item(0, 1)->setText(QString());
-    QTest::qWait(0);
-    QCOMPARE(forwarded.count(), 10);
+    forwarded.settle();
+    QCOMPARE(forwarded.calls.size(), 10);
 }
 
 void TestWidget::titlesCarryTooltips()

@@ -90,6 +90,8 @@ private Q_SLOTS:
     void openFailureChangesNothing_data();
     void openFailureChangesNothing();
     void cancelledOpenForgetsThePath();
+    void checksumMismatchAsksFirst_data();
+    void checksumMismatchAsksFirst();
     void saveWritesTheLayout();
     void saveAsNames_data();
     void saveAsNames();
@@ -303,6 +305,41 @@ void TestWidgetProject::openFailureChangesNothing()
     QCOMPARE(changed.count(), 0);
     QCOMPARE(ruleTexts(w), rules);
     QCOMPARE(RuleTable::cellText(w.remarkModel, 0, 0), QStringLiteral("mine"));
+}
+
+void TestWidgetProject::checksumMismatchAsksFirst_data()
+{
+    QTest::addColumn<int>("answer"); // 0 OK, 1 Cancel
+    QTest::newRow("open anyway") << 0;
+    QTest::newRow("cancel") << 1;
+}
+
+void TestWidgetProject::checksumMismatchAsksFirst()
+{
+    QFETCH(int, answer);
+    ScratchDir dir;
+    FakeUser user;
+    QByteArray file = readAll(ProjectFiles + "/project_with_aliases.txt");
+    const qsizetype record = file.indexOf("download request") + TableStream::HeaderSize;
+    file[record + 4] = char(file[record + 4] ^ 0x10); // one rule's Fixed Value, after saving
+    writeFile("damaged.txt", file);
+    Widget w;
+    readFromBox(w);
+    const QList<QStringList> rules = ruleTexts(w);
+
+    user.answer = answer;
+    QCOMPARE(w.openProject("damaged.txt"), answer == 0);
+    QCOMPARE(user.boxes.size(), 1);
+    QVERIFY(user.boxes.first().text.contains("does not match its checksum"));
+    QCOMPARE(user.boxes.first().buttons, (QStringList{"OK", "Cancel"}));
+    if (answer == 0) {
+        QTRY_COMPARE(w.ruleModel->rowCount(), RuleTable::RowCount);
+        QTRY_VERIFY(ruleTexts(w) != rules);
+        QCOMPARE(w.currentFilePath, QStringLiteral("damaged.txt"));
+    } else {
+        QCOMPARE(ruleTexts(w), rules);
+        QVERIFY(w.currentFilePath.isEmpty());
+    }
 }
 
 void TestWidgetProject::cancelledOpenForgetsThePath()

@@ -66,6 +66,9 @@ private Q_SLOTS:
     void upgradeBytesPassUnchanged();
     void portSurvivesHostReopen();
     void unplugMakesThePortFail();
+    void outputIsCutWhereAsked_data();
+    void outputIsCutWhereAsked();
+    void stopAfterFallsSilent();
 
 private:
     PtyBox *box = nullptr;
@@ -115,6 +118,52 @@ void TestPtyBox::tableReadArrivesInBlocks()
     QVERIFY(host.blocks.first().contains("download"));
     // The program recognises the end of a table by a block that holds the whole marker.
     QVERIFY(host.blocks.last().contains(TableStream::EndText));
+}
+
+void TestPtyBox::outputIsCutWhereAsked_data()
+{
+    QTest::addColumn<QList<qsizetype>>("cuts");
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("inside the end marker") << QList<qsizetype>{100, 24836} << 0u;
+    QTest::newRow("random") << QList<qsizetype>{} << 5u;
+}
+
+void TestPtyBox::outputIsCutWhereAsked()
+{
+    QFETCH(QList<qsizetype>, cuts);
+    QFETCH(quint32, seed);
+    box->protocol().setRecords(sampleRecords());
+    box->setCuts(cuts);
+    if (seed)
+        box->setRandomCuts(seed, 3000);
+    Host host(*box);
+    QVERIFY2(host.open(), qPrintable(host.port.errorString()));
+    host.send("upload request");
+    QTRY_COMPARE_WITH_TIMEOUT(host.received().size(), qsizetype(TableStream::Size), 10000);
+    QCOMPARE(host.received(), streamOf(sampleRecords()));
+    QList<qsizetype> ends;
+    qsizetype total = 0;
+    for (const QByteArray &block : std::as_const(host.blocks))
+        ends << (total += block.size());
+    for (const qsizetype cut : std::as_const(cuts))
+        QVERIFY2(ends.contains(cut), qPrintable(QString::number(cut)));
+    if (seed)
+        QVERIFY(host.blocks.size() >= TableStream::Size / 3000);
+}
+
+void TestPtyBox::stopAfterFallsSilent()
+{
+    box->protocol().setRecords(sampleRecords());
+    box->setStopAfter(20000);
+    Host host(*box);
+    QVERIFY2(host.open(), qPrintable(host.port.errorString()));
+    QSignalSpy received(box, &PtyBox::received);
+    host.send("upload request");
+    QTRY_COMPARE_WITH_TIMEOUT(host.received().size(), qsizetype(20000), 10000);
+    host.send("hello");
+    QTRY_COMPARE(received.size(), 2);
+    QTest::qWait(50); // a reply, if any, would be on the line by now
+    QCOMPARE(host.received(), streamOf(sampleRecords()).left(20000));
 }
 
 void TestPtyBox::tableWriteIsStored()

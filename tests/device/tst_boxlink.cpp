@@ -1,6 +1,7 @@
 // The main window and its serial link against the simulated box, over a pseudo-terminal.
 #include "../app/testsupport.h"
 #include "abt_dialog.h"
+#include "boxreceiver.h"
 #include "edithistory.h"
 #include "bk_tim_dialog.h"
 #include "cof_dialog.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -64,20 +66,50 @@ private Q_SLOTS:
     void disconnectEmptiesTables();
     void unsavedChangesAskFirst_data();
     void unsavedChangesAskFirst();
+    void readSurvivesAnyCut_data();
+    void readSurvivesAnyCut();
+    void brokenReadKeepsTheTable_data();
+    void brokenReadKeepsTheTable();
+    void damagedTableIsRefused();
+    void connectTimesOut();
+    void setKeepsTheWindowAlive();
+    void unconfirmedSetTimesOut();
 
 private:
     QPushButton *button(const char *name) const { return window->findChild<QPushButton *>(QLatin1String(name)); }
     QComboBox *deviceList() const { return window->findChild<QComboBox *>(QStringLiteral("comboBox_ComDevices")); }
     void connectToBox();
+    // Connects, puts a remark on screen and a different table in the box; returns that table.
+    QByteArray connectThenChangeTheBox();
     int boxCount(const QString &text) const { return user->texts().count(text); }
     void expectNothingSent();
+    // Lets time pass for the link's time-outs, without waiting.
+    void advance(qint64 ms)
+    {
+        now += ms;
+        window->serialPort->checkTimeOuts();
+    }
+    QStringList warnings() const
+    {
+        QStringList texts;
+        for (const Messages::Box &b : user->boxes) {
+            if (b.title == QLatin1String("warning"))
+                texts << b.text;
+        }
+        return texts;
+    }
 
     std::unique_ptr<ScratchDir> dir;
     std::unique_ptr<FakeUser> user;
     std::unique_ptr<PtyBox> box;
     std::unique_ptr<Widget> window;
     QByteArray received;
+    qint64 now = 0;
 };
+
+// What the box sends when the link connects, before the table: "ok", the settings report
+// and "setting end".
+constexpr qint64 ConnectReplies = 2 + 25 + 11;
 
 void TestBoxLink::init()
 {
@@ -89,6 +121,8 @@ void TestBoxLink::init()
     received.clear();
     connect(box.get(), &PtyBox::received, this, [this](const QByteArray &bytes) { received += bytes; });
     window = std::make_unique<Widget>();
+    now = 0;
+    window->serialPort->setClock([this] { return now; });
     window->serialPort->addFixedDevice(SimulatedBox, box->portName());
     deviceList()->setCurrentIndex(deviceList()->findText(SimulatedBox));
 }
@@ -108,6 +142,17 @@ void TestBoxLink::connectToBox()
     QCOMPARE(button("connectButton")->text(), QStringLiteral("Disconnect"));
     QTRY_COMPARE(boxCount(QStringLiteral("Read successfully!")), 1);
     QTRY_COMPARE(window->ruleModel->rowCount(), RuleTable::RowCount);
+}
+
+QByteArray TestBoxLink::connectThenChangeTheBox()
+{
+    connectToBox();
+    window->remarkModel->item(0, 0)->setText(QStringLiteral("front"));
+    QByteArray changed = boxRecords();
+    changed.replace(16, 8, QByteArray::fromHex("9000011400000000"));
+    box->protocol().setRecords(changed);
+    received.clear();
+    return changed;
 }
 
 // The line keeps order: once a probe written now has arrived, anything written before it
@@ -142,18 +187,15 @@ void TestBoxLink::connectReadsTableAndSettings()
 
 void TestBoxLink::readReplacesTable()
 {
-    connectToBox();
-    window->remarkModel->item(0, 0)->setText(QStringLiteral("front"));
-    QByteArray changed = boxRecords();
-    changed.replace(16, 8, QByteArray::fromHex("9000011400000000"));
-    box->protocol().setRecords(changed);
-    received.clear();
+    const QByteArray changed = connectThenChangeTheBox();
 
     QTest::mouseClick(button("pushButton"), Qt::LeftButton);
     QCOMPARE(user->boxes.at(1).text, QStringLiteral("Read product configuration\uFF1F"));
-    QCOMPARE(window->ruleModel->rowCount(), 0); // emptied at once
-    QCOMPARE(RuleTable::cellText(window->remarkModel, 0, 0), QString());
+    // The table and its remarks stay until a sound table replaces them.
+    QCOMPARE(window->ruleModel->rowCount(), RuleTable::RowCount);
+    QCOMPARE(RuleTable::cellText(window->remarkModel, 0, 0), QStringLiteral("front"));
     QTRY_COMPARE(boxCount(QStringLiteral("Read successfully!")), 2);
+    QCOMPARE(RuleTable::cellText(window->remarkModel, 0, 0), QString());
     QTRY_COMPARE(window->ruleModel->rowCount(), RuleTable::RowCount);
     QCOMPARE(received, QByteArray("upload request"));
     QCOMPARE(tableRecords(*window), changed);
@@ -301,6 +343,156 @@ void TestBoxLink::disconnectEmptiesTables()
     QTRY_COMPARE(boxCount(QStringLiteral("Read successfully!")), 2);
     QTRY_COMPARE(window->ruleModel->rowCount(), RuleTable::RowCount);
     QCOMPARE(window->remarkModel->rowCount(), RuleTable::RowCount);
+}
+
+void TestBoxLink::readSurvivesAnyCut_data()
+{
+    QTest::addColumn<QList<qsizetype>>("cuts");
+    QTest::addColumn<quint32>("seed");
+    const qsizetype table = ConnectReplies;
+    QTest::newRow("inside the end marker") << QList<qsizetype>{table + 24836} << 0u;
+    QTest::newRow("every byte of the end marker")
+        << QList<qsizetype>{table + 24832, table + 24833, table + 24834, table + 24835, table + 24836,
+                            table + 24837, table + 24838, table + 24839, table + 24840, table + 24841,
+                            table + 24842, table + 24843}
+        << 0u;
+    QTest::newRow("inside the header and the replies") << QList<qsizetype>{1, 20, 30, table + 7, table + 18} << 0u;
+    QTest::newRow("random, seed 3") << QList<qsizetype>{} << 3u;
+    QTest::newRow("random, seed 11") << QList<qsizetype>{} << 11u;
+}
+
+void TestBoxLink::readSurvivesAnyCut()
+{
+    QFETCH(QList<qsizetype>, cuts);
+    QFETCH(quint32, seed);
+    box->setCuts(cuts);
+    if (seed)
+        box->setRandomCuts(seed, 2000);
+    connectToBox();
+    QCOMPARE(tableRecords(*window), boxRecords());
+    QCOMPARE(user->boxes.size(), 1);
+}
+
+void TestBoxLink::brokenReadKeepsTheTable_data()
+{
+    QTest::addColumn<qint64>("sent");   // bytes of the new table the box sends
+    QTest::addColumn<bool>("unplug");
+    QTest::addColumn<qint64>("waited"); // time that passes
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("no table") << qint64(0) << false << BoxReceiver::TimeOuts::TableStart
+                              << "The device did not send its table.";
+    QTest::newRow("stops half way") << qint64(12000) << false << BoxReceiver::TimeOuts::StreamGap
+                                    << "The table from the device stopped arriving part way";
+    QTest::newRow("stops before the end marker") << qint64(24836) << false << BoxReceiver::TimeOuts::StreamGap
+                                                 << "The table from the device stopped arriving part way";
+    QTest::newRow("unplugged half way") << qint64(12000) << true << qint64(0)
+                                        << "The connection to the device was lost while its table was being read.";
+}
+
+// The box falls silent or vanishes during a Read: a warning, and the former table and its
+// remarks stay on screen.
+void TestBoxLink::brokenReadKeepsTheTable()
+{
+    QFETCH(qint64, sent);
+    QFETCH(bool, unplug);
+    QFETCH(qint64, waited);
+    QFETCH(QString, warning);
+    box->setStopAfter(ConnectReplies + TableStream::Size + sent);
+    connectThenChangeTheBox();
+
+    QTest::mouseClick(button("pushButton"), Qt::LeftButton);
+    QTRY_COMPARE(received, QByteArray("upload request"));
+    QTRY_COMPARE(window->serialPort->rxBuffer().size(), sent);
+    if (unplug)
+        box->unplug();
+    advance(waited);
+    QTRY_COMPARE(warnings().size(), 1);
+    QVERIFY2(warnings().first().startsWith(warning), qPrintable(warnings().first()));
+    QVERIFY(warnings().first().contains("The table on screen was not changed."));
+    QCOMPARE(boxCount(QStringLiteral("Read successfully!")), 1);
+    QCOMPARE(tableRecords(*window), boxRecords());
+    QCOMPARE(RuleTable::cellText(window->remarkModel, 0, 0), QStringLiteral("front"));
+    QCOMPARE(button("connectButton")->text(), unplug ? QStringLiteral("Connect") : QStringLiteral("Disconnect"));
+}
+
+void TestBoxLink::damagedTableIsRefused()
+{
+    connectToBox();
+    QByteArray changed = boxRecords();
+    changed.replace(16, 8, QByteArray::fromHex("9000011400000000"));
+    QList<QByteArray> records;
+    for (int k = 0; k < TableStream::RecordCount; ++k)
+        records << changed.mid(k * 8, 8);
+    QByteArray damaged = TableStream::build(records);
+    damaged[5000] = char(damaged[5000] ^ 0x01);
+    window->serialPort->examineBlock(damaged);
+    QCOMPARE(warnings().size(), 1);
+    QVERIFY(warnings().first().startsWith("The table from the device was damaged"));
+    QCoreApplication::processEvents();
+    QCOMPARE(tableRecords(*window), boxRecords());
+    QCOMPARE(boxCount(QStringLiteral("Read successfully!")), 1);
+}
+
+void TestBoxLink::connectTimesOut()
+{
+    box->setSilent(true);
+    QTest::mouseClick(button("connectButton"), Qt::LeftButton);
+    QTRY_COMPARE(received, QByteArray("hello"));
+    advance(BoxReceiver::TimeOuts::Acceptance - 1);
+    QVERIFY(warnings().isEmpty());
+    advance(1);
+    QCOMPARE(warnings().size(), 1);
+    QVERIFY(warnings().first().startsWith("The device did not answer the connection request."));
+    QCOMPARE(button("connectButton")->text(), QStringLiteral("Connect"));
+    QVERIFY(!window->serialPort->isOpen());
+}
+
+// The pieces go out from the event loop: the notice shows its progress while the window
+// keeps working, and every other exchange waits.
+void TestBoxLink::setKeepsTheWindowAlive()
+{
+    connectToBox();
+    QSignalSpy progress(window->serialPort, &SerialPort::sendingProgress);
+    QSignalSpy stored(box.get(), &PtyBox::tableStored);
+    received.clear();
+    QTest::mouseClick(button("pushButton_2"), Qt::LeftButton);
+    QCOMPARE(progress.count(), 1); // only the first piece has gone out
+    QVERIFY(window->serialPort->busyNotice->isVisible());
+    auto *bar = window->serialPort->busyNotice->findChild<QProgressBar *>();
+    QVERIFY(bar && bar->isVisible());
+    QVERIFY(bar->value() < 5);
+    for (const char *name : {"connectButton", "pushButton", "pushButton_2", "clearButton"})
+        QVERIFY2(!button(name)->isEnabled(), name);
+    window->is_connect(1);
+    QCOMPARE(warnings(), QStringList{"Please wait until the configuration has been sent to the device."});
+
+    QTRY_VERIFY(bar->value() >= 50); // the window handles events half way through
+    QVERIFY(window->serialPort->isSending());
+    QVERIFY(stored.wait());
+    QCOMPARE(received, window->tableStream);
+    QCOMPARE(progress.count(), 98);
+    QTRY_COMPARE(boxCount(QStringLiteral("Product is configured successfully!")), 1);
+    QVERIFY(!window->serialPort->busyNotice->isVisible());
+    for (const char *name : {"connectButton", "pushButton", "pushButton_2", "clearButton"})
+        QVERIFY2(button(name)->isEnabled(), name);
+}
+
+void TestBoxLink::unconfirmedSetTimesOut()
+{
+    connectToBox();
+    box->setSilent(true);
+    QSignalSpy finished(window->serialPort, &SerialPort::sendingFinished);
+    QTest::mouseClick(button("pushButton_2"), Qt::LeftButton);
+    QVERIFY(finished.wait());
+    QCOMPARE(finished.first().first().toBool(), true);
+    advance(BoxReceiver::TimeOuts::Confirmation - 1);
+    QVERIFY(warnings().isEmpty());
+    QVERIFY(window->serialPort->busyNotice->isVisible());
+    advance(1);
+    QCOMPARE(warnings().size(), 1);
+    QVERIFY(warnings().first().startsWith("The device did not confirm that it stored the configuration."));
+    QVERIFY(!window->serialPort->busyNotice->isVisible());
+    QVERIFY(button("pushButton_2")->isEnabled());
 }
 
 QTEST_MAIN(TestBoxLink)

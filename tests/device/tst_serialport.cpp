@@ -1,4 +1,5 @@
 #include "../app/testsupport.h"
+#include "boxreceiver.h"
 #include "serialport.h"
 #include "tablestream.h"
 
@@ -81,7 +82,6 @@ private Q_SLOTS:
     void endMarkerBeforeRecordsGivesNothing();
     void endOutsideReceptionKeepsLastTable_data();
     void endOutsideReceptionKeepsLastTable();
-    void endlessReceptionIsGivenUp();
     void okInsideTableIsNoAcceptance_data();
     void okInsideTableIsNoAcceptance();
     void settingsReport_data();
@@ -136,7 +136,7 @@ void TestSerialPort::tableInBlocksIsJoined()
     QCOMPARE(records.size(), 3072);
     QCOMPARE(records.first(), QByteArray::fromHex("903C001C00000000"));
     QCOMPARE(records.last(), QByteArray::fromHex("AF7FFF3701323200"));
-    QVERIFY(!port->receivingTable);
+    QVERIFY(!port->receivingTable());
 }
 
 void TestSerialPort::receptionStartsOnlyWithDownload()
@@ -153,7 +153,7 @@ void TestSerialPort::endMarkerBeforeRecordsGivesNothing()
     QSignalSpy shown(port, &SerialPort::showdata);
     port->examineBlock("download end of data");
     QCOMPARE(shown.count(), 0);
-    QVERIFY(!port->receivingTable);
+    QVERIFY(!port->receivingTable());
 }
 
 void TestSerialPort::endOutsideReceptionKeepsLastTable_data()
@@ -193,31 +193,9 @@ void TestSerialPort::okInsideTableIsNoAcceptance()
         port->examineBlock(block);
     QCOMPARE(shown.count(), 1);
     QCOMPARE(accepted.count(), 0);
+    port->sendHello();
     port->examineBlock("ok");
     QCOMPARE(accepted.count(), 1);
-}
-
-void TestSerialPort::endlessReceptionIsGivenUp()
-{
-    QSignalSpy shown(port, &SerialPort::showdata);
-    port->examineBlock("download");
-    const QByteArray noise(4096, 'x');
-    for (int i = 0; i < 20 && port->receivingTable; ++i)
-        port->examineBlock(noise);
-    QVERIFY(!port->receivingTable);
-    QVERIFY(port->rxBuffer.isEmpty());
-    QCOMPARE(user->boxes.size(), 1);
-    QCOMPARE(user->boxes.first().title, QStringLiteral("warning"));
-
-    // The rest of the broken stream is not collected any more.
-    port->examineBlock(noise);
-    QVERIFY(port->rxBuffer.isEmpty());
-    port->examineBlock("end of data");
-    QCOMPARE(shown.count(), 0);
-
-    // A new reception works again.
-    port->examineBlock(streamWithRules());
-    QCOMPARE(shown.count(), 1);
 }
 
 void TestSerialPort::settingsReport_data()
@@ -249,10 +227,14 @@ void TestSerialPort::dispatcher()
 {
     QSignalSpy accepted(port, &SerialPort::sure_connect);
     port->examineBlock("ok");
+    QCOMPARE(accepted.count(), 0); // only the answer to "hello" counts
+    port->sendHello();
+    port->examineBlock("o");
+    port->examineBlock("k");
     QCOMPARE(accepted.count(), 1);
     QCOMPARE(accepted.first().first().toBool(), true);
-    port->examineBlock("download success ok");
-    QCOMPARE(accepted.count(), 1); // first match wins
+    port->examineBlock("ok");
+    QCOMPARE(accepted.count(), 1);
 }
 
 void TestSerialPort::downloadSuccessHidesNotice()
@@ -308,9 +290,10 @@ void TestSerialPort::openRefusesEmptyName()
 
 void TestSerialPort::openReportsDeviceError()
 {
-    port->rxBuffer = "stale";
+    port->examineBlock(streamWithRules().left(1000));
+    QCOMPARE(port->rxBuffer().size(), 1000);
     QVERIFY(!port->open(QStringLiteral("/nonexistent/ttyZKQ"), 115200));
-    QVERIFY(port->rxBuffer.isEmpty());
+    QVERIFY(port->rxBuffer().isEmpty());
     QCOMPARE(user->texts(), QStringList{"Device error"});
     QCOMPARE(user->boxes.first().title, QString());
 }
@@ -320,7 +303,7 @@ void TestSerialPort::openEndsAnUnfinishedReception()
     // The link was closed in the middle of a table; the rest of it is still in the line.
     const QList<QByteArray> blocks = blocksOf(streamWithRules(), 4096);
     port->examineBlock(blocks.first());
-    QVERIFY(port->receivingTable);
+    QVERIFY(port->receivingTable());
     QVERIFY(!port->open(QStringLiteral("/nonexistent/ttyZKQ"), 115200));
 
     QSignalSpy shown(port, &SerialPort::showdata);
@@ -328,6 +311,7 @@ void TestSerialPort::openEndsAnUnfinishedReception()
     for (int i = 1; i < blocks.size(); ++i)
         port->examineBlock(blocks.at(i));
     QCOMPARE(shown.count(), 0);
+    port->sendHello();
     port->examineBlock("ok");
     QCOMPARE(accepted.count(), 1);
 }
@@ -367,7 +351,7 @@ void TestSerialPort::brokenLineStaysBounded()
             quiet = !quiet;
         const QByteArray block = randomBlock(random, stream, quiet);
         port->examineBlock(block);
-        QVERIFY(port->rxBuffer.size() <= SerialPort::MaxReceptionSize + block.size());
+        QVERIFY(port->receiver()->heldBytes() <= TableStream::Size + block.size());
         for (const QList<QVariant> &emitted : std::as_const(shown)) {
             for (const QByteArray &record : emitted.first().value<QList<QByteArray>>())
                 QVERIFY(record.size() <= 8);
@@ -375,6 +359,10 @@ void TestSerialPort::brokenLineStaysBounded()
         shown.clear();
     }
 
+    // A reply cut off by the noise is forgotten after a silence.
+    const qint64 later = port->now() + BoxReceiver::TimeOuts::StreamGap;
+    port->setClock([later] { return later; });
+    port->checkTimeOuts();
     for (const QByteArray &block : blocksOf(stream, 1000))
         port->examineBlock(block);
     QCOMPARE(shown.count(), 1);

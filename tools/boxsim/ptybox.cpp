@@ -1,6 +1,9 @@
 #include "ptybox.h"
 
+#include <QRandomGenerator>
 #include <QSocketNotifier>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <climits>
@@ -162,19 +165,65 @@ void PtyBox::handle(const QByteArray &bytes)
         Q_EMIT imageChunk(int(imageAfter));
 }
 
+void PtyBox::setCuts(const QList<qsizetype> &positions)
+{
+    m_cuts = positions;
+    std::sort(m_cuts.begin(), m_cuts.end());
+}
+
+void PtyBox::setRandomCuts(quint32 seed, int maxGap)
+{
+    m_randomSeed = seed;
+    m_randomGap = qMax(0, maxGap);
+}
+
+void PtyBox::setStopAfter(qint64 bytes)
+{
+    m_stopAfter = bytes;
+}
+
+// The block as separate pieces, cut where the options ask; the bytes themselves stay.
+QList<QByteArray> PtyBox::cutPieces(QByteArray block)
+{
+    if (m_stopAfter >= 0)
+        block.truncate(qMax<qint64>(0, m_stopAfter - m_outputPos));
+    QList<QByteArray> pieces;
+    const qint64 start = m_outputPos;
+    const qint64 end = start + block.size();
+    qint64 from = start;
+    while (from < end) {
+        while (!m_cuts.isEmpty() && m_cuts.first() <= from)
+            m_cuts.removeFirst();
+        qint64 to = end;
+        if (!m_cuts.isEmpty() && m_cuts.first() < to)
+            to = m_cuts.first();
+        if (m_randomGap > 0) {
+            QRandomGenerator random(m_randomSeed + quint32(from));
+            to = qMin(to, from + 1 + random.bounded(m_randomGap));
+        }
+        pieces << block.mid(from - start, to - from);
+        from = to;
+    }
+    m_outputPos = end;
+    return pieces;
+}
+
 void PtyBox::queue(const QList<QByteArray> &blocks)
 {
-    for (const QByteArray &block : blocks) {
-        if (m_outgoingBytes + block.size() > MaxPendingOutput)
+    for (const QByteArray &whole : blocks) {
+        if (m_outgoingBytes + whole.size() > MaxPendingOutput)
             break;
-        m_outgoingBytes += block.size();
-        if (!m_paced) {
-            m_outgoing << block;
-            continue;
+        for (const QByteArray &block : cutPieces(whole)) {
+            m_outgoingBytes += block.size();
+            if (!m_paced) {
+                m_outgoing << block;
+                continue;
+            }
+            // Slices start at the block's start, so the table's end marker is never cut
+            // unless a cut asks for it.
+            for (qsizetype pos = 0; pos < block.size(); pos += PacedSliceSize)
+                m_outgoing << block.mid(pos, PacedSliceSize);
         }
-        // Slices start at the block's start, so the table's end marker is never cut.
-        for (qsizetype pos = 0; pos < block.size(); pos += PacedSliceSize)
-            m_outgoing << block.mid(pos, PacedSliceSize);
     }
     pump();
 }

@@ -44,6 +44,15 @@ public:
     // Closes the pty: the host's open port sees the device vanish.
     void unplug();
 
+    // Cuts the box's output into separate writes at these positions, counted in bytes from
+    // its first reply; each write leaves only once the host has read the one before, so the
+    // host's reads end exactly there.
+    void setCuts(const QList<qsizetype> &positions);
+    // Cuts the output at random positions, 1 to maxGap bytes apart, from the seed.
+    void setRandomCuts(quint32 seed, int maxGap);
+    // The box falls silent for good once it has sent this many bytes in all (-1: never).
+    void setStopAfter(qint64 bytes);
+
 Q_SIGNALS:
     void received(const QByteArray &bytes);
     void tableStored();
@@ -62,6 +71,7 @@ private:
     void readFromHost();
     void handle(const QByteArray &bytes);
     void queue(const QList<QByteArray> &blocks);
+    QList<QByteArray> cutPieces(QByteArray block);
     void pump();
     bool hostHasReadAll() const;
     qint64 writeToHost(const QByteArray &bytes);
@@ -81,4 +91,10 @@ private:
     QElapsedTimer m_lineClock;    // started with the first byte of a paced transfer
     qint64 m_lineSent = 0;        // bytes written since then
     QList<PendingEvent> m_events; // raised by the protocol, emitted after it returns
+
+    QList<qsizetype> m_cuts;      // ascending output positions still to come
+    quint32 m_randomSeed = 0;
+    int m_randomGap = 0;          // 0: no random cuts
+    qint64 m_stopAfter = -1;
+    qint64 m_outputPos = 0;       // bytes queued since the start
 };

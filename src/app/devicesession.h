@@ -1,0 +1,55 @@
+// The main window's side of the device link: connecting, Read, Set, Clear, the box's
+// settings, and what the user is told when an exchange fails or the box falls silent.
+#pragma once
+
+#include "boxreceiver.h"
+
+#include <QList>
+#include <QObject>
+#include <QSerialPort>
+
+class Widget;
+class SerialPort;
+
+class DeviceSession : public QObject
+{
+    Q_OBJECT
+public:
+    // Creates the link and the three settings dialogs as children of the window.
+    explicit DeviceSession(Widget *window);
+
+    bool isLinkConnected() const;
+    // True from the first piece of a Set until the box confirmed it or the Set failed.
+    bool setRunning() const { return m_setRunning; }
+
+    void toggleConnection();
+    void accepted(bool sure);
+    void updateDeviceState();
+    void portError(QSerialPort::SerialPortError error);
+    void tableArrived(const QList<QByteArray> &records);
+    void read();
+    void set();
+    // Starts sending the built stream; 1 when it is on its way, 0 when it could not start.
+    int transmit(const QByteArray &stream);
+    void clear();
+    void sendSetting(int type);
+    void factoryReset();
+
+private:
+    void tableRefused(const QString &reason);
+    void timedOut(BoxReceiver::TimeOut which);
+    void sendingProgress(qint64 sent, qint64 total);
+    void sendingFinished(bool complete);
+    void endSet();
+    void updateButtons();
+    // Asks the question, then refuses when the link is closed or a Set runs; true to go on.
+    bool confirmWithLink(const QString &question);
+    // Refuses an exchange while a Set runs; true when refused.
+    bool refuseWhileSetting();
+    void warn(const QString &text);
+
+    Widget *m_window;
+    SerialPort *m_port;
+    bool m_setRunning = false;
+    bool m_readRequested = false; // a user's Read waits for its table
+};
