@@ -34,4 +34,14 @@ void setSelectedActionIndex(int index)
     settingsFile().setValue(QStringLiteral("selectedActionIndex"), index);
 }
 
+QStringList recentFiles()
+{
+    return settingsFile().value(QStringLiteral("recentFiles")).toStringList();
+}
+
+void setRecentFiles(const QStringList &paths)
+{
+    settingsFile().setValue(QStringLiteral("recentFiles"), paths);
+}
+
 } // namespace AppSettings

@@ -8,6 +8,7 @@
 
 #include <QActionGroup>
 #include <QCursor>
+#include <QFileInfo>
 #include <QMenu>
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
@@ -40,6 +41,18 @@ void MainWindow::set_menu()
     connect(ui->actionFirmware_Upgrade, &QAction::triggered, w, &Widget::show_ug_dlg_Dialog);
     connect(ui->actionCheck_for_Update, &QAction::triggered, w, &Widget::upadte_test2);
 
+    ui->actionNew_Table->setShortcuts(QKeySequence::New);
+    ui->actionOpen_File->setShortcuts(QKeySequence::Open);
+    ui->actionSave_File->setShortcuts(QKeySequence::Save);
+    // Some desktops define no Save As key; Ctrl+Shift+S is the one users know.
+    const QList<QKeySequence> saveAs = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    ui->actionSave_File_As->setShortcuts(saveAs.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}
+                                                          : saveAs);
+    recentMenu = new QMenu(QStringLiteral("Open Recent"), this);
+    ui->menuFile->insertMenu(ui->actionSave_File, recentMenu);
+    setRecentFiles({});
+    connect(this, &MainWindow::recentFileChosen, w, &Widget::openRecentFile);
+
     ui->actionUndo->setShortcuts(QKeySequence::Undo);
     ui->actionRedo->setShortcuts(QKeySequence::Redo);
     ui->actionUndo->setEnabled(w->editHistory->canUndo());
@@ -63,10 +76,28 @@ void MainWindow::set_menu()
         action->setCheckable(true);
         group->addAction(action);
     }
-    w->noteNameGroup = group;
     ui->actionMIDI_Note_60_Name->setMenu(menu);
-    connect(group, &QActionGroup::triggered, w, &Widget::change_c345);
+    connect(group, &QActionGroup::triggered, this, [this](QAction *action) {
+        const int c = QList<QAction *>{c3Action, c4Action, c5Action}.indexOf(action) + 1;
+        if (c > 0)
+            Q_EMIT conventionChosen(c);
+    });
+    connect(this, &MainWindow::conventionChosen, w, &Widget::chooseConvention);
     connect(ui->actionMIDI_Note_60_Name, &QAction::triggered, menu, [menu] { menu->popup(QCursor::pos()); });
+}
+
+void MainWindow::setRecentFiles(const QStringList &paths)
+{
+    recentMenu->clear();
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString path = paths.at(i);
+        // "&1 show.txt": a number to pick it by key, the full path where names repeat.
+        QAction *item = recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()));
+        item->setToolTip(path);
+        item->setStatusTip(path);
+        connect(item, &QAction::triggered, this, [this, path] { Q_EMIT recentFileChosen(path); });
+    }
+    recentMenu->setEnabled(!paths.isEmpty());
 }
 
 void MainWindow::set_auto(bool on)
@@ -86,16 +117,18 @@ void MainWindow::saveActionSelection()
     AppSettings::setSelectedActionIndex(index);
 }
 
-void MainWindow::loadActionSelection()
+int MainWindow::loadActionSelection()
 {
     const int index = AppSettings::selectedActionIndex();
+    if (index < 0 || index > 2)
+        return 0;
+    showConvention(index + 1);
+    return index + 1;
+}
+
+void MainWindow::showConvention(int c)
+{
     const QList<QAction *> items = {c3Action, c4Action, c5Action};
-    int c = menuOwner->cnum;
-    if (index >= 0 && index < items.size()) {
-        items.at(index)->setChecked(true);
-        c = index + 1;
-        menuOwner->applyConvention(c);
-    } else {
-        Q_EMIT menuOwner->send_combin(c);
-    }
+    if (c >= 1 && c <= items.size())
+        items.at(c - 1)->setChecked(true);
 }

@@ -75,15 +75,21 @@ int show(const Box &box, const QString &windowIcon)
         const auto role = i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole;
         buttons << dialog.addButton(box.buttons.at(i), role);
     }
-    if (box.escapeButton >= 0 && box.escapeButton < buttons.size())
-        dialog.setEscapeButton(buttons.at(box.escapeButton));
+    const int escape = box.escapeButton >= 0 ? box.escapeButton : box.buttons.indexOf(QStringLiteral("Cancel"));
+    if (escape >= 0 && escape < buttons.size())
+        dialog.setEscapeButton(buttons.at(escape));
+    if (box.defaultButton >= 0 && box.defaultButton < buttons.size())
+        dialog.setDefaultButton(qobject_cast<QPushButton *>(buttons.at(box.defaultButton)));
     dialog.exec();
     return buttons.indexOf(dialog.clickedButton());
 }
 
 bool confirm(const QString &text, const QString &title)
 {
-    return show({Icon::Question, title, text, {QStringLiteral("OK"), QStringLiteral("Cancel")}, nullptr}) == 0;
+    Box box{Icon::Question, title, text, {QStringLiteral("OK"), QStringLiteral("Cancel")}, nullptr};
+    box.escapeButton = 1;
+    box.defaultButton = 1;
+    return show(box) == 0;
 }
 
 void information(const QString &title, const QString &text, QWidget *parent)

@@ -21,7 +21,8 @@ struct Box
     QString text;
     QStringList buttons;      // captions, in order; the first one is the accepting button
     QWidget *parent = nullptr;
-    int escapeButton = -1;    // the button Esc and the close control choose; -1: the toolkit's pick
+    int escapeButton = -1;    // the button Esc and the close control choose; -1: "Cancel" if there is one
+    int defaultButton = -1;   // the button Enter presses; -1: the toolkit's pick
 };
 
 struct FileRequest
@@ -44,7 +45,8 @@ int show(const Box &box);
 // The same with its own window icon (a resource path).
 int show(const Box &box, const QString &windowIcon);
 
-// " " titled OK/Cancel question without parent; true only for OK.
+// " " titled OK/Cancel question without parent; true only for OK. Every such question
+// gives up or replaces something, so Enter and Esc both mean Cancel.
 bool confirm(const QString &text, const QString &title = QStringLiteral(" "));
 
 void information(const QString &title, const QString &text, QWidget *parent = nullptr);

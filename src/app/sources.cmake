@@ -6,10 +6,12 @@ list(APPEND LUMETRA_UI_SOURCES
   app/widget_editing.cpp
   app/widget_project.cpp
   app/widget_update.cpp
+  app/projectdocument.cpp
+  app/aliasstore.cpp
   app/widget.ui
   app/widget_aliases.cpp
   app/mainwindow.cpp
   app/mainwindow.ui
   app/about_dialog.cpp
   app/about_dialog.ui)
-list(APPEND LUMETRA_CORE_SOURCES app/appsettings.cpp)
+list(APPEND LUMETRA_CORE_SOURCES app/appsettings.cpp app/recentfiles.cpp)

@@ -2,6 +2,7 @@
 #include "ui_widget.h"
 
 #include "about_dialog.h"
+#include "aliasstore.h"
 #include "appsettings.h"
 #include "combineddelegate.h"
 #include "edithistory.h"
@@ -9,12 +10,12 @@
 #include "mainwindow.h"
 #include "messages.h"
 #include "notenames.h"
+#include "projectdocument.h"
 #include "rulerecord.h"
 #include "ruletable.h"
 #include "sharedfocusfilter.h"
 #include "tablestream.h"
 
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -48,7 +49,6 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
 {
     initResources();
     ui->setupUi(this);
-    setupAliases();
 
     ruleModel = new QStandardItemModel(0, RuleTable::ColumnCount, this);
     ruleModel->setHorizontalHeaderLabels(RuleTable::headerLabels());
@@ -72,6 +72,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     ui->tableView_2->setItemDelegate(new HXLItemDelegate(ui->tableView_2));
     setupTables();
     setupEditing();
+    setupAliases();
 
     emulatorAutoUpdate = AppSettings::autoUpdates();
     menuWindow->set_auto(emulatorAutoUpdate);
@@ -102,8 +103,12 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     setupTitles();
     menuWindow->set_menu();
     setupProject();
-    readAliasesFromFile(QCoreApplication::applicationDirPath() + QStringLiteral("/aliases/Aliases.txt"));
-    menuWindow->loadActionSelection();
+    readAliasesFromFile(AliasStore::startupFile(QCoreApplication::applicationDirPath()));
+    // The stored convention, else the default one, reaches the delegate and the emulator.
+    if (const int stored = menuWindow->loadActionSelection())
+        applyConvention(stored);
+    else
+        Q_EMIT send_combin(cnum);
     upadte_test();
 }
 
@@ -200,6 +205,7 @@ void Widget::loadRecords(const QList<QByteArray> &records)
     const int rows = qMin<int>(records.size(), RuleTable::RowCount);
     for (int r = 0; r < rows; ++r)
         processRow(r, records.at(r));
+    projectDocument->replacedAfterQueuedRows();
     // Queued behind the row insertions, so the table change follows the whole table.
     QMetaObject::invokeMethod(
         this, [this] { QTimer::singleShot(0, this, &Widget::table_change); }, Qt::QueuedConnection);
@@ -217,7 +223,7 @@ QString Widget::manualUrl(const QString &path)
 
 void Widget::new_table()
 {
-    if (!editHistory->isClean()) {
+    if (projectDocument->isModified()) {
         if (!maybeKeepUnsavedChanges())
             return;
     } else if (ruleModel->rowCount() > 0
@@ -227,8 +233,8 @@ void Widget::new_table()
     RuleTable::fillEmptyRules(ruleModel);
     RuleTable::resetRemarks(remarkModel);
     // A new table belongs to no file yet: Save must not overwrite the last one.
-    currentFilePath.clear();
-    updateWindowTitle();
+    projectDocument->setPath(QString());
+    projectDocument->setSaved();
     QTimer::singleShot(0, this, &Widget::table_change);
 }
 
@@ -257,8 +263,12 @@ void Widget::open_english_fpd()
 void Widget::change_c345(QAction *action)
 {
     const QString text = action->text();
-    const int c = text == QLatin1String("C3") ? 1 : text == QLatin1String("C4") ? 2 : text == QLatin1String("C5") ? 3 : 0;
-    if (c == 0)
+    chooseConvention(text == QLatin1String("C3") ? 1 : text == QLatin1String("C4") ? 2 : text == QLatin1String("C5") ? 3 : 0);
+}
+
+void Widget::chooseConvention(int c)
+{
+    if (c < 1 || c > 3)
         return;
     EditHistory::Step step(editHistory, QStringLiteral("Note names"));
     recordConventionChange(cnum, c);

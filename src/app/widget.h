@@ -18,8 +18,10 @@ class MainWindow;
 class About_Dialog;
 class CombinedDelegate;
 class EditHistory;
+class ProjectDocument;
 class SharedFocusFilter;
 class AliasEditDialog;
+class AliasStore;
 class SerialPort;
 class DeviceSession;
 class Bk_Tim_Dialog;
@@ -34,7 +36,6 @@ QT_END_NAMESPACE
 class Widget : public QWidget
 {
     Q_OBJECT
-    friend class MainWindow;
     friend class DeviceSession;
 
 public:
@@ -46,11 +47,9 @@ public:
     MainWindow *menuWindow = nullptr;
     About_Dialog *aboutDialog = nullptr;
     CombinedDelegate *delegate = nullptr;
-    QActionGroup *noteNameGroup = nullptr;
     QTimer *refreshTimer = nullptr;
     QTimer *controllerSweepTimer = nullptr;
 
-    QString currentFilePath;
     QByteArray tableStream;
     int cnum = 2;
     bool refreshPending = false;
@@ -93,6 +92,8 @@ public Q_SLOTS:
     void open_chinese_fpd();
     void open_english_fpd();
     void change_c345(QAction *action);
+    // A note-60 name picked in the menu: 1 C3, 2 C4, 3 C5; one step of the history.
+    void chooseConvention(int c);
     void set_auto_updates(bool on);
 
     void onDataChanged33(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles);
@@ -150,32 +151,26 @@ private:
     Ui::Widget *ui;
     SharedFocusFilter *focusFilter = nullptr;
 
-    // DMX channel aliases: the dialog, the aliases files, DMX cells and open DMX editors.
+    // DMX channel aliases (widget_aliases.cpp): the alias store does the work.
 public:
+    AliasStore *aliasStore = nullptr;
     AliasEditDialog *aliasDialog = nullptr;
     QTimer *aliasTimer = nullptr;
     QTimer *dmxRelabelTimer = nullptr;
-    bool dmxRelabelPending = false;
-    // Runs the alias dialog modally and returns its result code; tests drive the dialog
-    // themselves by replacing it.
-    std::function<int(AliasEditDialog &)> runAliasDialog;
     void readAliasesFromFile(const QString &path);
     void onEditAliasClicked();
     void getSecondColumnData();
-    // Rewrites the DMX column now and once more 5 ms later, after rows still queued.
     void relabelDmxSoon();
-    // A read from the box drops every alias until the next edit or start.
     void forgetAliases();
-    bool eventFilter(QObject *watched, QEvent *event) override;
 public Q_SLOTS:
     void changmarkname();
     void updateAliases();
 private:
     void setupAliases();
-    void relabelDmxStep();
 
     // Project files and unsaved changes (widget_project.cpp)
 public:
+    ProjectDocument *projectDocument = nullptr;
     // Save File and Open File on a given path, without the file dialog.
     bool saveProject(const QString &path);
     bool openProject(const QString &path);
@@ -183,13 +178,15 @@ public:
     // cancel; false when the user cancels or the save fails: the caller must then stop.
     bool maybeKeepUnsavedChanges();
 public Q_SLOTS:
+    // File > "Open Recent": asks about unsaved changes, opens, and drops a file that is gone.
+    void openRecentFile(const QString &path);
     void open_midi_file();
     bool save_file();
     bool save_As_file();
 private:
     void setupProject();
-    bool writeProject(const QString &path);
     void updateWindowTitle();
+    void rememberFile(const QString &path);
 
     // Firmware upgrade and the software update check (widget_update.cpp)
 public:

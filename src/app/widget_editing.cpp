@@ -4,7 +4,6 @@
 #include "edithistory.h"
 #include "mainwindow.h"
 
-#include <QAction>
 
 void Widget::setupEditing()
 {
@@ -21,10 +20,9 @@ void Widget::recordConventionChange(int from, int to)
 
 void Widget::restoreConvention(int c)
 {
-    const QList<QAction *> items = {menuWindow->c3Action, menuWindow->c4Action, menuWindow->c5Action};
-    if (c < 1 || c > items.size())
+    if (c < 1 || c > 3)
         return;
-    items.at(c - 1)->setChecked(true);
+    menuWindow->showConvention(c);
     applyConvention(c);
     menuWindow->saveActionSelection();
 }

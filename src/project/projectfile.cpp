@@ -1,5 +1,7 @@
 #include "projectfile.h"
 
+#include "utf8text.h"
+
 namespace {
 
 QByteArray oneLine(const QString &text)
@@ -25,13 +27,7 @@ qsizetype streamStart(const QByteArray &bytes)
 // A line of the file as text, cut after `maxLength` characters (never inside a character).
 QString cutLine(QByteArrayView line, qsizetype maxLength)
 {
-    QString text = QString::fromUtf8(line);
-    if (text.size() > maxLength) {
-        text.truncate(maxLength);
-        if (text.back().isHighSurrogate())
-            text.chop(1);
-    }
-    return text;
+    return Utf8Text::cut(Utf8Text::decode(line), maxLength);
 }
 
 QString remarkLines(QByteArrayView section)

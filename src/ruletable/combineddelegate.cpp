@@ -4,9 +4,11 @@
 #include "cellpainting.h"
 #include "nonpopupcomboboxstyle.h"
 #include "ruletable.h"
+#include "textcontrast.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -26,13 +28,18 @@ QModelIndex editedIndex(QObject *sender)
 
 CombinedDelegate::CombinedDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
+const QString CombinedDelegate::IncompleteRuleTip = QStringLiteral(
+    "This rule is incomplete: it is stored as a free slot, in the box and in files.\n"
+    "Fill in every cell of the row, or clear the row.");
+
 void CombinedDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
     const QString text = index.data(Qt::DisplayRole).toString();
     painter->save();
-    painter->fillRect(option.rect, (index.row() % 2) ? QColor(0x4F, 0x4F, 0x4F) : QColor(0xB5, 0xB5, 0xB5));
-    painter->setPen(Qt::white);
+    const QColor fill = (index.row() % 2) ? QColor(0x4F, 0x4F, 0x4F) : QColor(0xB5, 0xB5, 0xB5);
+    painter->fillRect(option.rect, fill);
+    painter->setPen(TextContrast::readableOn(fill));
     CellPainting::drawText(painter, option.rect, text);
     if (option.state & QStyle::State_Selected) {
         painter->fillRect(option.rect, option.palette.highlight());
@@ -41,9 +48,35 @@ void CombinedDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         const QWidget *widget = option.widget;
         QStyle *style = widget ? widget->style() : QApplication::style();
         style->drawPrimitive(QStyle::PE_PanelItemViewItem, &panel, painter, widget);
+        painter->setPen(TextContrast::readableOn(option.palette.highlight().color()));
         CellPainting::drawText(painter, option.rect, text);
     }
+    if (index.column() == RuleTable::SN && isIncompleteRow(index))
+        CellPainting::drawIncompleteMarker(painter, option.rect);
     painter->restore();
+}
+
+bool CombinedDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index)
+{
+    return CellPainting::answerToolTip(event, view, index, [&] { return toolTipFor(index, option); })
+           || QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+QString CombinedDelegate::toolTipFor(const QModelIndex &index, const QStyleOptionViewItem &option) const
+{
+    if (index.column() == RuleTable::SN && isIncompleteRow(index))
+        return IncompleteRuleTip;
+    return CellPainting::cutTextTip(option, index);
+}
+
+bool CombinedDelegate::isIncompleteRow(const QModelIndex &index)
+{
+    const QAbstractItemModel *model = index.model();
+    QStringList cells;
+    for (int c = 0; c < model->columnCount(); ++c)
+        cells << model->index(index.row(), c).data().toString();
+    return RuleTable::isIncompleteRule(cells);
 }
 
 QWidget *CombinedDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,

@@ -10,6 +10,13 @@ public:
     explicit CombinedDelegate(QObject *parent = nullptr);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+    // What a cell's tooltip says: why its row will not be stored (SN cell of an incomplete
+    // rule), or its whole text when the cell cuts it; empty otherwise.
+    QString toolTipFor(const QModelIndex &index, const QStyleOptionViewItem &option) const;
+    static const QString IncompleteRuleTip;
 
     // A drop-down of the column's items for every rule column, a line editor for SN;
     // each editor carries the model index it edits in its property "index".
@@ -26,4 +33,7 @@ public Q_SLOTS:
     void onTextChanged(int);
     // A Status editor changed: the row's Controller takes the form of the new status.
     void onstaChanged(const QString &text);
+
+private:
+    static bool isIncompleteRow(const QModelIndex &index);
 };

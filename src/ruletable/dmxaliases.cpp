@@ -1,10 +1,9 @@
 #include "dmxaliases.h"
 
 #include "notenames.h"
+#include "utf8text.h"
 
-#include <QBuffer>
 #include <QRegularExpression>
-#include <QTextStream>
 
 namespace DmxAliases {
 
@@ -15,20 +14,14 @@ QStringList emptyList()
 
 QStringList parse(const QByteArray &fileData)
 {
-    QByteArray data = fileData;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly | QIODevice::Text);
-    QTextStream stream(&buffer);
-    stream.setEncoding(QStringConverter::Utf8);
-    QStringList aliases;
-    while (!stream.atEnd()) {
-        QString alias = stream.readLine();
-        if (alias.size() > MaxAliasLength) {
-            alias.truncate(MaxAliasLength);
-            if (alias.back().isHighSurrogate())
-                alias.chop(1);
-        }
-        aliases << alias;
+    // UTF-8 only: a file in another encoding must not be half-decoded into broken names.
+    QStringList aliases = Utf8Text::decode(fileData).split(QLatin1Char('\n'));
+    if (aliases.constLast().isEmpty())
+        aliases.removeLast();
+    for (QString &alias : aliases) {
+        if (alias.endsWith(QLatin1Char('\r')))
+            alias.chop(1);
+        alias = Utf8Text::cut(alias, MaxAliasLength);
     }
     return aliases;
 }

@@ -1,5 +1,6 @@
 #include "edithistory.h"
 
+#include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QUndoCommand>
 
@@ -128,6 +129,11 @@ void EditHistory::beginStep(const QString &text)
 
 void EditHistory::endStep()
 {
+    finishStep(true);
+}
+
+void EditHistory::finishStep(bool keep)
+{
     if (m_depth == 0 || --m_depth > 0)
         return;
     const Snapshot rulesAfter = snapshot(m_rules);
@@ -141,7 +147,13 @@ void EditHistory::endStep()
     } else {
         QList<CellChange> ruleChanges = diff(m_rulesBefore, rulesAfter);
         QList<CellChange> remarkChanges = diff(m_remarksBefore, remarksAfter);
-        if (!ruleChanges.isEmpty() || !remarkChanges.isEmpty())
+        if (!keep) {
+            const QScopedValueRollback<bool> restoring(m_restoring, true);
+            applyChanges(m_rules, ruleChanges, false);
+            applyChanges(m_remarks, remarkChanges, false);
+            for (auto it = m_undoActions.crbegin(); it != m_undoActions.crend(); ++it)
+                (*it)();
+        } else if (!ruleChanges.isEmpty() || !remarkChanges.isEmpty())
             m_stack.push(new CellChangeCommand(m_stepText, m_rules, std::move(ruleChanges), m_remarks,
                                                std::move(remarkChanges), m_undoActions, m_redoActions));
     }
@@ -162,12 +174,24 @@ void EditHistory::openStepFor(QObject *owner, const QString &text)
 
 void EditHistory::closeStepFor(QObject *owner)
 {
+    if (releaseOwner(owner))
+        finishStep(true);
+}
+
+void EditHistory::discardStepFor(QObject *owner)
+{
+    if (releaseOwner(owner))
+        finishStep(false);
+}
+
+bool EditHistory::releaseOwner(QObject *owner)
+{
     const auto it = m_owners.constFind(owner);
     if (it == m_owners.constEnd())
-        return;
+        return false;
     disconnect(it.value());
     m_owners.erase(it);
-    endStep();
+    return true;
 }
 
 void EditHistory::setStepActions(const std::function<void()> &undo, const std::function<void()> &redo)
@@ -195,12 +219,14 @@ void EditHistory::clear()
 
 void EditHistory::undo()
 {
+    const QScopedValueRollback<bool> restoring(m_restoring, true);
     if (canUndo())
         m_stack.undo();
 }
 
 void EditHistory::redo()
 {
+    const QScopedValueRollback<bool> restoring(m_restoring, true);
     if (canRedo())
         m_stack.redo();
 }

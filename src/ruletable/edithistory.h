@@ -56,6 +56,12 @@ public:
     // or when owner is destroyed, whichever comes first.
     void openStepFor(QObject *owner, const QString &text);
     void closeStepFor(QObject *owner);
+    // Ends owner's step by taking back every cell it changed (an editor closed with Esc):
+    // nothing is recorded and the models hold what they held when the step began.
+    void discardStepFor(QObject *owner);
+
+    // While undo, redo or a discard writes the models: such writes are not the user's edits.
+    bool isRestoring() const { return m_restoring; }
 
     // For state kept outside the models (the naming convention): run after the open step's
     // cells are written back on undo, and again on redo. Only a step that changes cells is kept.
@@ -94,6 +100,9 @@ private:
     static Snapshot snapshot(const QStandardItemModel *model);
     static QList<CellChange> diff(const Snapshot &before, const Snapshot &after);
 
+    void finishStep(bool keep);
+    // Forgets owner's step; false when it has none.
+    bool releaseOwner(QObject *owner);
     void onStructureChanged(const QStandardItemModel *model, bool reset);
     void updateAvailability();
 
@@ -105,6 +114,7 @@ private:
     Snapshot m_rulesBefore;
     Snapshot m_remarksBefore;
     bool m_stepBroken = false;
+    bool m_restoring = false;
     QList<std::function<void()>> m_undoActions;
     QList<std::function<void()>> m_redoActions;
     QHash<QObject *, QMetaObject::Connection> m_owners;

@@ -1,4 +1,4 @@
-// Paints the remark table: alternating grey rows, white centred text.
+// Paints the remark table: alternating grey rows, centred text legible on each row.
 #pragma once
 
 #include <QStyledItemDelegate>
@@ -9,4 +9,8 @@ class HXLItemDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+    // The whole remark when the cell cuts it; empty otherwise.
+    QString toolTipFor(const QModelIndex &index, const QStyleOptionViewItem &option) const;
 };

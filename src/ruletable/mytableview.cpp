@@ -180,10 +180,17 @@ void MyTableView::clearSelectedCells()
 
 bool MyTableView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
-    const bool editing = QTableView::edit(index, trigger, event);
-    QWidget *editor = editing ? indexWidget(index) : nullptr;
+    // A key that opens an editor reaches it at once and may pick a value, and a pick fills
+    // an empty row: the step must already be open then, so that the fill and the pick are
+    // one step, taken back whole by Esc or by undo.
+    // Snapshots cost a few milliseconds: none for requests that cannot open an editor,
+    // such as every move of the current cell.
+    const bool mayOpen = trigger == QAbstractItemView::AllEditTriggers || (editTriggers() & trigger);
+    EditHistory::Step opening(mayOpen && !isEditing() ? editHistory : nullptr, QStringLiteral("Edit"));
+    const bool opened = QTableView::edit(index, trigger, event);
+    QWidget *editor = opened ? indexWidget(index) : nullptr;
     if (!editor || editor == openEditor)
-        return editing;
+        return opened;
     openEditor = editor;
     // The editor's commit, and whatever the delegate writes while it is open, is one step.
     if (editHistory)
@@ -195,14 +202,24 @@ bool MyTableView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *ev
                 model()->setData(cell, QString());
         });
     }
-    return editing;
+    return opened;
+}
+
+bool MyTableView::isEditing() const
+{
+    return state() == QAbstractItemView::EditingState;
 }
 
 void MyTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    // The editor has committed by now; a following edit (Tab) opens its own step.
-    if (editHistory)
-        editHistory->closeStepFor(editor);
+    // The editor has committed by now; a following edit (Tab) opens its own step. Esc
+    // commits nothing, so it takes back what the editor's picks wrote around the cell.
+    if (editHistory) {
+        if (hint == QAbstractItemDelegate::RevertModelCache)
+            editHistory->discardStepFor(editor);
+        else
+            editHistory->closeStepFor(editor);
+    }
     QTableView::closeEditor(editor, hint);
 }
 

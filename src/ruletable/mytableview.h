@@ -66,6 +66,7 @@ private:
     void clearSelectedCells();
 
     QStandardItemModel *remarkModel = nullptr;
+    bool isEditing() const;
     EditHistory *editHistory = nullptr;
     QPointer<QWidget> openEditor;
 };

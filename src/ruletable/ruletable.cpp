@@ -185,6 +185,14 @@ void renameControllers(QStandardItemModel *rules, int cnum)
     }
 }
 
+bool isIncompleteRule(const QStringList &cells)
+{
+    bool any = false;
+    for (int c = Dmx; c < cells.size() && !any; ++c)
+        any = !cells.at(c).isEmpty();
+    return any && !RuleRecord::isComplete(cells);
+}
+
 QList<QByteArray> encodeRecords(const QStandardItemModel *rules)
 {
     QList<QByteArray> records;

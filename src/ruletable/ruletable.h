@@ -46,6 +46,10 @@ void sweepControllers(QStandardItemModel *rules, int cnum, int first, int last);
 void renameControllers(QStandardItemModel *rules, int cnum);
 
 // The 3072 records of the table, free slots for incomplete rows.
+// A row with some rule cells filled but not all that a rule needs: it is stored as a free
+// slot, in the box and in files.
+bool isIncompleteRule(const QStringList &cells);
+
 QList<QByteArray> encodeRecords(const QStandardItemModel *rules);
 
 } // namespace RuleTable

@@ -12,7 +12,9 @@ list(APPEND LUMETRA_CORE_SOURCES
   ruletable/rulecsv.cpp
   ruletable/rulecheck.cpp
   ruletable/rulefind.cpp
-  ruletable/tablecompare.cpp)
+  ruletable/tablecompare.cpp
+  ruletable/utf8text.cpp
+  ruletable/textcontrast.cpp)
 list(APPEND LUMETRA_UI_SOURCES
   ruletable/sharedfocusfilter.cpp
   ruletable/cellpainting.cpp

@@ -1,4 +1,5 @@
 #include "aliaseditdialog.h"
+#include "aliasstore.h"
 #include "edithistory.h"
 #include "mainwindow.h"
 #include "mytableview.h"
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void shortcutsUndoAndRedo();
     void namingChangeIsOneStep();
     void editorCommitWithRowFillIsOneStep();
+    void rowFillAndPickAreOneStep_data();
+    void rowFillAndPickAreOneStep();
     void aliasChangeIsOneStep();
     void clearIsOneStep();
     void sweepMakesNoStep();
@@ -178,6 +181,71 @@ void TestEditing::editorCommitWithRowFillIsOneStep()
     QVERIFY(w.editHistory->inStep());
 }
 
+void TestEditing::rowFillAndPickAreOneStep_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("F2, then Down") << false;
+    QTest::newRow("typing opens the editor") << true;
+}
+
+// In an empty row under a rule, a Status picked with the keyboard fills the row: Esc takes
+// the whole fill back, a commit keeps it as one step, and the title says it is unsaved.
+void TestEditing::rowFillAndPickAreOneStep()
+{
+    QFETCH(bool, typed);
+    ScratchDir dir;
+    FakeUser user;
+    Widget w;
+    RuleTable::fillEmptyRules(w.ruleModel);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *view = w.findChild<MyTableView *>(QStringLiteral("tableView"));
+    paste(w, 0, 1, {noteRule.mid(1)});
+    QStringList seven = noteRule.mid(1);
+    seven[0] = "7";
+    paste(w, 1, 1, {seven});
+    w.editHistory->setClean();
+    QCOMPARE(w.editHistory->count(), 2);
+    const QString title = w.windowTitle();
+    const QModelIndex status = w.ruleModel->index(2, RuleTable::Status);
+    const QStringList empty = {"3", "", "", "", "", "", "", "", "", ""};
+
+    const auto pickStatus = [&] {
+        view->setFocus();
+        view->setCurrentIndex(status);
+        if (typed) {
+            QTest::keyClick(view, Qt::Key_C);
+        } else {
+            QTest::keyClick(view, Qt::Key_F2);
+            QTest::keyClick(view->indexWidget(status), Qt::Key_Down);
+        }
+        return qobject_cast<QComboBox *>(view->indexWidget(status));
+    };
+    QComboBox *editor = pickStatus();
+    QVERIFY(editor);
+    QCOMPARE(cellText(w.ruleModel, 2, RuleTable::Dmx), QStringLiteral("7"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(!view->indexWidget(status));
+    QCOMPARE(RuleTable::rowTexts(w.ruleModel, 2), empty);
+    QCOMPARE(w.editHistory->count(), 2);
+    QCOMPARE(w.windowTitle(), title);
+
+    editor = pickStatus();
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!view->indexWidget(status));
+    const QStringList filled = RuleTable::rowTexts(w.ruleModel, 2);
+    QCOMPARE(filled.at(RuleTable::Status), typed ? QStringLiteral("CC") : QStringLiteral("AT"));
+    QVERIFY(!filled.contains(QString()));
+    QCOMPARE(w.editHistory->count(), 3);
+    QVERIFY(w.windowTitle().contains('*'));
+
+    w.editHistory->undo();
+    QCOMPARE(RuleTable::rowTexts(w.ruleModel, 2), empty);
+    QCOMPARE(cellText(w.ruleModel, 1, RuleTable::Dmx), QStringLiteral("7"));
+    QCOMPARE(w.windowTitle(), title);
+}
+
 void TestEditing::aliasChangeIsOneStep()
 {
     ScratchDir dir;
@@ -193,11 +261,11 @@ void TestEditing::aliasChangeIsOneStep()
             return dialog.result();
         };
     };
-    w.runAliasDialog = answer(false);
+    w.aliasStore->runDialog = answer(false);
     w.changmarkname();
     QCOMPARE(w.editHistory->count(), 0);
 
-    w.runAliasDialog = answer(true);
+    w.aliasStore->runDialog = answer(true);
     w.changmarkname();
     QCOMPARE(cellText(w.ruleModel, 1, RuleTable::Dmx), QStringLiteral("12-Spot"));
     QCOMPARE(w.editHistory->count(), 1);

@@ -1,4 +1,6 @@
 #include "aliaseditdialog.h"
+#include "aliasstore.h"
+#include "edithistory.h"
 #include "combineddelegate.h"
 #include "mainwindow.h"
 #include "mytableview.h"
@@ -63,6 +65,8 @@ private Q_SLOTS:
     void loadAliasesToTable_data();
     void loadAliasesToTable();
     void startUpReadsApplicationFolder();
+    void namesSurviveARestart();
+    void undoRestoresTheAliasList();
     void startUpFile_data();
     void startUpFile();
     void okSavesAndRelabels();
@@ -151,6 +155,67 @@ void TestWidgetEditing::startUpReadsApplicationFolder()
     QVERIFY(!QFile::exists(dir.file("Aliases.txt")));
 }
 
+// The names confirmed with OK are the ones the next start shows, and OK after a restart
+// does not blank them.
+void TestWidgetEditing::namesSurviveARestart()
+{
+    ScratchDir dir;
+    FakeUser user;
+    const QString shipped = QCoreApplication::applicationDirPath() + "/aliases/Aliases.txt";
+    writeFile(shipped, "Shipped\n");
+    {
+        Widget w;
+        QCOMPARE(w.aliasDialog->aliases, QStringList{"Shipped"});
+        w.aliasStore->runDialog = typeAndClose(11, "Spot", true);
+        w.changmarkname();
+    }
+    {
+        Widget w;
+        QCOMPARE(w.aliasDialog->aliases.value(0), QStringLiteral("Shipped"));
+        QCOMPARE(w.aliasDialog->aliases.value(11), QStringLiteral("Spot"));
+        QCOMPARE(w.aliasDialog->aliasModel->item(11, 1)->text(), QStringLiteral("Spot"));
+        w.aliasStore->runDialog = typeAndClose(12, "Wash", true);
+        w.changmarkname();
+    }
+    const QList<QByteArray> saved = readAll(dir.file("Aliases.txt")).split('\n');
+    QCOMPARE(saved.value(0), QByteArray("Shipped"));
+    QCOMPARE(saved.value(11), QByteArray("Spot"));
+    QCOMPARE(saved.value(12), QByteArray("Wash"));
+    QCOMPARE(readAll(shipped), QByteArray("Shipped\n"));
+    QFile::remove(shipped);
+}
+
+// Undo takes back the names with the cells, in the dialog and in the file; redo brings them back.
+void TestWidgetEditing::undoRestoresTheAliasList()
+{
+    ScratchDir dir;
+    FakeUser user;
+    Widget w;
+    RuleTable::fillEmptyRules(w.ruleModel);
+    w.ruleModel->item(0, 1)->setText("12");
+    w.aliasStore->runDialog = typeAndClose(11, "Spot", true);
+    w.changmarkname();
+    w.aliasStore->runDialog = typeAndClose(11, "Wash", true);
+    w.changmarkname();
+    QCOMPARE(RuleTable::cellText(w.ruleModel, 0, 1), QStringLiteral("12-Wash"));
+
+    w.editHistory->undo();
+    QCOMPARE(RuleTable::cellText(w.ruleModel, 0, 1), QStringLiteral("12-Spot"));
+    QCOMPARE(w.aliasDialog->aliases.value(11), QStringLiteral("Spot"));
+    QCOMPARE(readAll(dir.file("Aliases.txt")).split('\n').value(11), QByteArray("Spot"));
+    QCOMPARE(w.aliasDialog->aliasModel->item(11, 1)->text(), QStringLiteral("Spot"));
+    w.editHistory->undo();
+    QCOMPARE(RuleTable::cellText(w.ruleModel, 0, 1), QStringLiteral("12"));
+    QVERIFY(w.aliasDialog->aliases.value(11).isEmpty());
+    QVERIFY(readAll(dir.file("Aliases.txt")).split('\n').value(11).isEmpty());
+
+    w.editHistory->redo();
+    w.editHistory->redo();
+    QCOMPARE(RuleTable::cellText(w.ruleModel, 0, 1), QStringLiteral("12-Wash"));
+    QCOMPARE(w.aliasDialog->aliases.value(11), QStringLiteral("Wash"));
+    QCOMPARE(readAll(dir.file("Aliases.txt")).split('\n').value(11), QByteArray("Wash"));
+}
+
 void TestWidgetEditing::startUpFile_data()
 {
     QTest::addColumn<QString>("kind");
@@ -165,6 +230,11 @@ void TestWidgetEditing::startUpFile_data()
     const QStringList before = aliasesWith(1, "Before");
     QTest::newRow("folder missing") << "uncreatable" << "Cannot create file for writing." << before;
     QTest::newRow("unreadable") << "unreadable" << "Cannot open file for reading." << before;
+    QStringList utf16(11);
+    utf16 << QString(2, QChar::ReplacementCharacter) + QString::fromLatin1("S\0p\0o\0t\0", 8);
+    QTest::newRow("UTF-16 is read as UTF-8 and reported") << "utf16"
+        << "names.txt is not UTF-8 text. The channel names were read with \uFFFD in place of what could not be "
+           "read; save the file as UTF-8 to keep them whole." << utf16;
 }
 
 void TestWidgetEditing::startUpFile()
@@ -182,6 +252,8 @@ void TestWidgetEditing::startUpFile()
         path = dir.file("aliases/Aliases.txt");
     else if (kind == "unreadable")
         QVERIFY(QDir(dir.path()).mkdir("Aliases.txt"));
+    else if (kind == "utf16")
+        writeFile(path = dir.file("names.txt"), QByteArray(11, '\n') + QByteArray("\xFF\xFES\0p\0o\0t\0", 10));
 
     FakeUser user;
     Widget w;
@@ -195,11 +267,13 @@ void TestWidgetEditing::startUpFile()
         QVERIFY(QFile::exists(path));
         QVERIFY(w.aliasTimer->isActive());
     } else {
+        // A file that is not UTF-8 is read all the same, and the user is told.
+        const bool read = kind == "utf16";
         QCOMPARE(user.boxes.size(), 1);
-        QCOMPARE(user.boxes.first().icon, Messages::Icon::Critical);
-        QCOMPARE(user.boxes.first().title, QStringLiteral("Error"));
+        QCOMPARE(user.boxes.first().icon, read ? Messages::Icon::Warning : Messages::Icon::Critical);
+        QCOMPARE(user.boxes.first().title, read ? QStringLiteral("Warning") : QStringLiteral("Error"));
         QCOMPARE(user.boxes.first().text, error);
-        QVERIFY(!w.aliasTimer->isActive());
+        QCOMPARE(w.aliasTimer->isActive(), read);
     }
 }
 
@@ -214,7 +288,7 @@ void TestWidgetEditing::okSavesAndRelabels()
     w.ruleModel->item(2, 1)->setText("12-Par-64");
     w.aliasTimer->stop();
 
-    w.runAliasDialog = typeAndClose(11, "Spot", true);
+    w.aliasStore->runDialog = typeAndClose(11, "Spot", true);
     QAction *menuItem = w.menuWindow->ui->actionDMX_Channel_Aliases;
     QVERIFY(menuItem->isEnabled());
     menuItem->trigger();
@@ -229,7 +303,7 @@ void TestWidgetEditing::okSavesAndRelabels()
     QVERIFY(RuleTable::cellText(w.ruleModel, 3, 1).isEmpty());
     QVERIFY(w.aliasTimer->isActive());
 
-    w.runAliasDialog = typeAndClose(11, QString(), true);
+    w.aliasStore->runDialog = typeAndClose(11, QString(), true);
     w.changmarkname();
     QCOMPARE(RuleTable::cellText(w.ruleModel, 0, 1), QStringLiteral("12"));
     QCOMPARE(readAll(dir.file("Aliases.txt")), QByteArray(1024, '\n'));
@@ -243,7 +317,7 @@ void TestWidgetEditing::okKeepsOneLinePerChannel()
     RuleTable::fillEmptyRules(w.ruleModel);
     w.ruleModel->item(0, 1)->setText("12");
     // A line editor takes line breaks in pasted text.
-    w.runAliasDialog = [](AliasEditDialog &dialog) {
+    w.aliasStore->runDialog = [](AliasEditDialog &dialog) {
         dialog.aliasModel->item(11, 1)->setText("Front\nwash");
         dialog.aliasModel->item(12, 1)->setText("Back\r\nlight");
         dialog.aliasModel->item(13, 1)->setText("Spot");
@@ -270,7 +344,7 @@ void TestWidgetEditing::okWithUnwritableFileKeepsAliases()
     RuleTable::fillEmptyRules(w.ruleModel);
     w.ruleModel->item(0, 1)->setText("12");
     QVERIFY(QDir(dir.path()).mkdir("Aliases.txt"));
-    w.runAliasDialog = typeAndClose(11, "Spot", true);
+    w.aliasStore->runDialog = typeAndClose(11, "Spot", true);
     w.changmarkname();
     QCOMPARE(user.boxes.size(), 1);
     QCOMPARE(user.boxes.first().icon, Messages::Icon::Critical);
@@ -289,14 +363,14 @@ void TestWidgetEditing::cancelChangesNothing()
     RuleTable::fillEmptyRules(w.ruleModel);
     w.ruleModel->item(0, 1)->setText("12");
 
-    w.runAliasDialog = typeAndClose(11, "Other", false);
+    w.aliasStore->runDialog = typeAndClose(11, "Other", false);
     w.changmarkname();
     QCOMPARE(w.aliasDialog->aliases, aliasesWith(12, "Spot"));
     QVERIFY(!QFile::exists(dir.file("Aliases.txt")));
     QCOMPARE(RuleTable::cellText(w.ruleModel, 0, 1), QStringLiteral("12-Spot"));
 
     QString shown;
-    w.runAliasDialog = [&shown](AliasEditDialog &dialog) {
+    w.aliasStore->runDialog = [&shown](AliasEditDialog &dialog) {
         shown = dialog.aliasModel->item(11, 1)->text();
         return int(QDialog::Rejected);
     };
@@ -369,12 +443,12 @@ void TestWidgetEditing::relabelDmxSoonRunsTwice()
     w.ruleModel->item(0, 1)->setText("12");
     w.relabelDmxSoon();
     QCOMPARE(RuleTable::cellText(w.ruleModel, 0, 1), QStringLiteral("12-Spot"));
-    QVERIFY(w.dmxRelabelPending);
+    QVERIFY(w.aliasStore->cellRelabelPending);
     QVERIFY(w.dmxRelabelTimer->isActive());
     QCOMPARE(w.dmxRelabelTimer->interval(), 5);
     // A row that arrives after the first pass is caught by the second.
     w.ruleModel->item(1, 1)->setText("12");
-    QTRY_VERIFY(!w.dmxRelabelPending);
+    QTRY_VERIFY(!w.aliasStore->cellRelabelPending);
     QCOMPARE(RuleTable::cellText(w.ruleModel, 1, 1), QStringLiteral("12-Spot"));
     QVERIFY(!w.dmxRelabelTimer->isActive());
 }

@@ -1,6 +1,8 @@
 #include "aliaseditdialog.h"
+#include "aliasstore.h"
 #include "edithistory.h"
 #include "mainwindow.h"
+#include "projectdocument.h"
 #include "projectfile.h"
 #include "rulerecord.h"
 #include "ruletable.h"
@@ -68,6 +70,14 @@ QStringList remarkTexts(const Widget &w)
     return remarks;
 }
 
+// The files of the folder besides the settings file (it keeps the recent-files list).
+QStringList filesBesides(const ScratchDir &dir)
+{
+    QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    files.removeAll(QStringLiteral("config.ini"));
+    return files;
+}
+
 // A change the user makes: one step of the edit history.
 void editRemark(Widget &w, int row, const QString &text)
 {
@@ -102,6 +112,7 @@ private Q_SLOTS:
     void saveFailureIsReported();
     void failedSaveKeepsTheFormerFile();
     void titleShowsUnsavedChanges();
+    void tableFromTheBoxIsNotTheFiles();
     void unsavedChangesAreAskedFor_data();
     void unsavedChangesAreAskedFor();
     void failedSaveKeepsTheChanges();
@@ -146,7 +157,7 @@ void TestWidgetProject::saveAndOpenRestoreTheTable()
 
     user.fileAnswer = dir.file("show");
     QVERIFY(w.save_As_file());
-    QCOMPARE(w.currentFilePath, dir.file("show.txt"));
+    QCOMPARE(w.projectDocument->path(), dir.file("show.txt"));
     QCOMPARE(user.texts(), QStringList{"File has been saved successfully."});
     QCOMPARE(user.boxes.first().title, QStringLiteral("Success"));
     QVERIFY(w.tableStream.isEmpty());
@@ -156,7 +167,7 @@ void TestWidgetProject::saveAndOpenRestoreTheTable()
     QSignalSpy changed(&other, &Widget::table_change);
     other.open_midi_file();
     QCOMPARE(user.boxes.size(), 1);
-    QCOMPARE(other.currentFilePath, dir.file("show.txt"));
+    QCOMPARE(other.projectDocument->path(), dir.file("show.txt"));
     QCOMPARE(other.windowTitle(), QStringLiteral("show.txt - Lumetra"));
     QVERIFY(changed.wait(1000));
     QCOMPARE(ruleTexts(other), rules);
@@ -204,7 +215,7 @@ void TestWidgetProject::openProjectFiles()
     QVERIFY(w.openProject(ProjectFiles + "/" + file));
     QVERIFY(user.boxes.isEmpty());
     QTRY_COMPARE(w.ruleModel->rowCount(), RuleTable::RowCount);
-    QTRY_VERIFY(!w.dmxRelabelPending);
+    QTRY_VERIFY(!w.aliasStore->cellRelabelPending);
     QCOMPARE(RuleTable::rowTexts(w.ruleModel, 0),
              (QStringList{"1", dmx.at(0), "Note", "36 / C1", "ALL", "OFF", "OFF", "OFF", "OFF", "ON"}));
     QCOMPARE(RuleTable::rowTexts(w.ruleModel, 12),
@@ -251,7 +262,7 @@ void TestWidgetProject::openCutsOverlongLines()
     QVERIFY(w.openProject("big.txt"));
     QVERIFY(user.boxes.isEmpty());
     QTRY_COMPARE(w.ruleModel->rowCount(), RuleTable::RowCount);
-    QTRY_VERIFY(!w.dmxRelabelPending);
+    QTRY_VERIFY(!w.aliasStore->cellRelabelPending);
     const QString dmx = "1-" + QString(longAlias.left(ProjectFile::MaxAliasLength));
     QCOMPARE(RuleTable::cellText(w.ruleModel, 0, RuleTable::Dmx), dmx);
     QCOMPARE(RuleTable::cellText(w.ruleModel, 3071, RuleTable::Dmx), dmx);
@@ -299,7 +310,7 @@ void TestWidgetProject::openFailureChangesNothing()
     QCOMPARE(user.boxes.first().icon, Messages::Icon::Critical);
     QVERIFY(!user.boxes.first().parent);
     // Nothing may point a later Save at a file that is not this table's.
-    QVERIFY(w.currentFilePath.isEmpty());
+    QVERIFY(w.projectDocument->path().isEmpty());
     QCOMPARE(w.windowTitle(), QStringLiteral("Lumetra"));
     QTest::qWait(20);
     QCOMPARE(changed.count(), 0);
@@ -335,10 +346,10 @@ void TestWidgetProject::checksumMismatchAsksFirst()
     if (answer == 0) {
         QTRY_COMPARE(w.ruleModel->rowCount(), RuleTable::RowCount);
         QTRY_VERIFY(ruleTexts(w) != rules);
-        QCOMPARE(w.currentFilePath, QStringLiteral("damaged.txt"));
+        QCOMPARE(w.projectDocument->path(), QStringLiteral("damaged.txt"));
     } else {
         QCOMPARE(ruleTexts(w), rules);
-        QVERIFY(w.currentFilePath.isEmpty());
+        QVERIFY(w.projectDocument->path().isEmpty());
     }
 }
 
@@ -350,10 +361,10 @@ void TestWidgetProject::cancelledOpenForgetsThePath()
     readFromBox(w);
     user.fileAnswer = dir.file("show.txt");
     QVERIFY(w.save_file());
-    QCOMPARE(w.currentFilePath, dir.file("show.txt"));
+    QCOMPARE(w.projectDocument->path(), dir.file("show.txt"));
     user.fileAnswer.clear();
     w.open_midi_file();
-    QVERIFY(w.currentFilePath.isEmpty());
+    QVERIFY(w.projectDocument->path().isEmpty());
     QCOMPARE(w.ruleModel->rowCount(), RuleTable::RowCount);
     user.fileRequests.clear();
     user.fileAnswer = dir.file("other.txt");
@@ -402,9 +413,9 @@ void TestWidgetProject::saveAsNames()
     readFromBox(w);
     user.fileAnswer = dir.file(answer);
     QVERIFY(w.save_As_file());
-    QCOMPARE(w.currentFilePath, dir.file(written));
+    QCOMPARE(w.projectDocument->path(), dir.file(written));
     QVERIFY(QFile::exists(dir.file(written)));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
+    QCOMPARE(filesBesides(dir), QStringList{written});
 }
 
 void TestWidgetProject::saveAsAsksBeforeReplacingTheTxtFile_data()
@@ -429,7 +440,7 @@ void TestWidgetProject::saveAsAsksBeforeReplacingTheTxtFile()
     QCOMPARE(w.save_As_file(), replaced);
     QCOMPARE(user.boxes.first().text, QStringLiteral("show.txt already exists.\nDo you want to replace it?"));
     QCOMPARE(readAll(dir.file("show.txt")) == "someone else's notes", !replaced);
-    QCOMPARE(w.currentFilePath, replaced ? dir.file("show.txt") : QString());
+    QCOMPARE(w.projectDocument->path(), replaced ? dir.file("show.txt") : QString());
 }
 
 void TestWidgetProject::saveFileWithoutPathAsksForOne()
@@ -442,7 +453,7 @@ void TestWidgetProject::saveFileWithoutPathAsksForOne()
     QVERIFY(!w.save_file());
     QCOMPARE(user.fileRequests.size(), 1);
     QVERIFY(user.boxes.isEmpty());
-    QVERIFY(w.currentFilePath.isEmpty());
+    QVERIFY(w.projectDocument->path().isEmpty());
 
     user.fileAnswer = dir.file("show");
     QVERIFY(w.save_file());
@@ -507,7 +518,7 @@ void TestWidgetProject::failedSaveKeepsTheFormerFile()
     QCOMPARE(user.boxes.last().title, QStringLiteral("Error"));
     QCOMPARE(user.boxes.last().text, "Cannot save the file: " + qt_error_string(EFBIG));
     QCOMPARE(readAll(dir.file("show.txt")), former);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"show.txt"});
+    QCOMPARE(filesBesides(dir), QStringList{"show.txt"});
 #else
     QSKIP("needs a file size limit");
 #endif
@@ -545,6 +556,34 @@ void TestWidgetProject::titleShowsUnsavedChanges()
     user.answer = 0;
     w.new_table();
     QCOMPARE(w.windowTitle(), QStringLiteral("Lumetra"));
+}
+
+// A read from the box (also after a factory reset) replaces the file's rules and resets its
+// remarks: the window must not claim the file still holds the table, and closing asks.
+void TestWidgetProject::tableFromTheBoxIsNotTheFiles()
+{
+    ScratchDir dir;
+    FakeUser user;
+    Widget w;
+    readFromBox(w);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Lumetra"));
+    editRemark(w, 0, "kept");
+    user.fileAnswer = dir.file("show.txt");
+    QVERIFY(w.save_As_file());
+    QCOMPARE(w.windowTitle(), QStringLiteral("show.txt - Lumetra"));
+    const QByteArray saved = readAll(dir.file("show.txt"));
+
+    QList<QByteArray> records = TableStream::split(ProjectFile::parse(saved).stream);
+    records[0] = QByteArray(8, '\0');
+    RuleTable::resetRemarks(w.remarkModel);
+    w.rec_data(records);
+    QTRY_COMPARE(w.windowTitle(), QStringLiteral("show.txt* - Lumetra"));
+
+    user.boxes.clear();
+    user.answer = 2; // Cancel
+    QVERIFY(!w.close());
+    QCOMPARE(user.texts(), QStringList{"The table has unsaved changes.\nDo you want to save them?"});
+    QCOMPARE(readAll(dir.file("show.txt")), saved);
 }
 
 void TestWidgetProject::unsavedChangesAreAskedFor_data()
@@ -590,11 +629,11 @@ void TestWidgetProject::unsavedChangesAreAskedFor()
     } else if (action == "new table") {
         user.answers = {choice};
         w.new_table();
-        done = w.currentFilePath.isEmpty() && RuleTable::cellText(w.remarkModel, 0, 0).isEmpty();
+        done = w.projectDocument->path().isEmpty() && RuleTable::cellText(w.remarkModel, 0, 0).isEmpty();
     } else {
         user.answers = {choice};
         w.open_midi_file();
-        done = w.currentFilePath == other;
+        done = w.projectDocument->path() == other;
     }
     QCOMPARE(done, proceeds);
 
@@ -628,7 +667,7 @@ void TestWidgetProject::failedSaveKeepsTheChanges()
     QCOMPARE(RuleTable::cellText(w.remarkModel, 0, 0), QStringLiteral("edited"));
     QCOMPARE(user.fileRequests.size(), 1);
 
-    w.currentFilePath = dir.file("no such folder/show.txt");
+    w.projectDocument->setPath(dir.file("no such folder/show.txt"));
     user.boxes.clear();
     user.answers = {0, 0}; // Save; the error's OK
     w.close();

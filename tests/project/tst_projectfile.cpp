@@ -1,6 +1,7 @@
 #include "projectfile.h"
 #include "ruletable.h"
 #include "tablestream.h"
+#include "utf8text.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -31,7 +32,7 @@ QStringList aliasList(int size, const QString &first = QString())
 QByteArray damaged(QRandomGenerator &random, QByteArray file)
 {
     static const QByteArrayList pieces = {"\n", QByteArray(1, '\0'), "\r\n", "=", "alias12=", "[Aliases]\n",
-                                          "\ndownload request", "end of data", "\xff\xfe", "\xe2\x9a"};
+                                          "\ndownload request", "end of data", "\xff\xfe", "\xe2\x9a", "\xed\xb0\x80", "\xef\xbb\xbf"};
     const int changes = 1 + random.bounded(4);
     for (int i = 0; i < changes && !file.isEmpty(); ++i) {
         const int at = random.bounded(int(file.size()));
@@ -246,9 +247,10 @@ void TestProjectFile::damagedFilesStayBounded()
         QVERIFY(contents.stream.endsWith(TableStream::EndText));
         for (const QStringView line : QStringView(contents.remarkText).split(u'\n'))
             QVERIFY(line.size() <= ProjectFile::MaxRemarkLineLength);
+        QVERIFY(!Utf8Text::hasUnpairedSurrogate(contents.remarkText));
         QCOMPARE(contents.aliases.size(), contents.hasAliases ? ProjectFile::AliasCount : 0);
         for (const QString &alias : contents.aliases)
-            QVERIFY(alias.size() <= ProjectFile::MaxAliasLength);
+            QVERIFY(alias.size() <= ProjectFile::MaxAliasLength && !Utf8Text::hasUnpairedSurrogate(alias));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "mytableview.h"
 #include "nonpopupcomboboxstyle.h"
 #include "ruletable.h"
+#include "textcontrast.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -80,7 +81,136 @@ private Q_SLOTS:
     void foreignSendersAreIgnored();
     void longTextShowsItsBeginning_data();
     void longTextShowsItsBeginning();
+    void incompleteRowIsMarked_data();
+    void incompleteRowIsMarked();
+    void cutTextShowsWholeAsToolTip_data();
+    void cutTextShowsWholeAsToolTip();
+    void textIsLegibleOnEveryRow_data();
+    void textIsLegibleOnEveryRow();
 };
+
+namespace {
+
+QImage paintCell(QStyledItemDelegate *delegate, QWidget *view, const QModelIndex &index, bool selected = false)
+{
+    QImage image(120, 30, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = image.rect();
+    option.widget = view;
+    if (selected)
+        option.state |= QStyle::State_Selected;
+    delegate->paint(&painter, option, index);
+    return image;
+}
+
+QStyleOptionViewItem optionOf(QWidget *view, int width)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = QRect(0, 0, width, 30);
+    option.widget = view;
+    return option;
+}
+
+} // namespace
+
+void TestCombinedDelegate::incompleteRowIsMarked_data()
+{
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<bool>("marked");
+    const QStringList full = {"", "5", "Note", "60 / C4", "ALL", "OFF", "OFF", "OFF", "OFF", "ON"};
+    QStringList noStatus = full;
+    noStatus[RuleTable::Status] = QString();
+    QStringList onlyDmx(10);
+    onlyDmx[RuleTable::Dmx] = "5";
+    QTest::newRow("a whole rule") << full << false;
+    QTest::newRow("a free slot") << QStringList(10) << false;
+    QTest::newRow("Status missing") << noStatus << true;
+    QTest::newRow("only a channel") << onlyDmx << true;
+}
+
+// A row that will be stored as a free slot says so where the eye goes: its SN cell.
+void TestCombinedDelegate::incompleteRowIsMarked()
+{
+    QFETCH(QStringList, cells);
+    QFETCH(bool, marked);
+    Table table;
+    table.setRow(4, cells);
+    const QModelIndex sn = table.model.index(4, RuleTable::SN);
+    QCOMPARE(RuleTable::isIncompleteRule(table.row(4)), marked);
+    const QString tip = table.delegate->toolTipFor(sn, optionOf(&table.view, 120));
+    QCOMPARE(tip, marked ? CombinedDelegate::IncompleteRuleTip : QString());
+
+    // The marker is painted in a colour no row has.
+    const QImage image = paintCell(table.delegate, &table.view, sn);
+    bool amber = false;
+    for (int y = 0; y < image.height() && !amber; ++y)
+        for (int x = 0; x < image.width() && !amber; ++x)
+            amber = image.pixelColor(x, y) == QColor(0xFF, 0xC1, 0x07);
+    QCOMPARE(amber, marked);
+}
+
+void TestCombinedDelegate::cutTextShowsWholeAsToolTip_data()
+{
+    QTest::addColumn<bool>("remark");
+    QTest::newRow("rule cell") << false;
+    QTest::newRow("remark cell") << true;
+}
+
+void TestCombinedDelegate::cutTextShowsWholeAsToolTip()
+{
+    QFETCH(bool, remark);
+    Table table;
+    HXLItemDelegate remarkDelegate;
+    const QModelIndex cell = table.model.index(3, RuleTable::Dmx);
+    const auto tip = [&](const QString &text) {
+        table.model.item(3, RuleTable::Dmx)->setText(text);
+        const QStyleOptionViewItem option = optionOf(&table.view, 85);
+        return remark ? remarkDelegate.toolTipFor(cell, option) : table.delegate->toolTipFor(cell, option);
+    };
+    const QString longText = QStringLiteral("4-Front wash stage left, the second truss from the back");
+    QCOMPARE(tip(longText), longText);
+    QCOMPARE(tip(QStringLiteral("4-Front")), QString());
+}
+
+void TestCombinedDelegate::textIsLegibleOnEveryRow_data()
+{
+    QTest::addColumn<QColor>("background");
+    QTest::newRow("light rows") << QColor(0xB5, 0xB5, 0xB5);
+    QTest::newRow("dark rows") << QColor(0x4F, 0x4F, 0x4F);
+    QTest::newRow("selection") << QApplication::palette().highlight().color();
+}
+
+// The row colours stay; the text colour is chosen per row to reach a contrast of 4.5:1.
+void TestCombinedDelegate::textIsLegibleOnEveryRow()
+{
+    QFETCH(QColor, background);
+    QVERIFY(qAbs(TextContrast::ratio(Qt::white, QColor(0xB5, 0xB5, 0xB5)) - 2.05) < 0.01);
+    QVERIFY(qAbs(TextContrast::ratio(Qt::white, Qt::black) - 21.0) < 0.01);
+    const QColor text = TextContrast::readableOn(background);
+    QVERIFY2(TextContrast::ratio(text, background) >= 4.5, qPrintable(background.name()));
+
+    // What the delegates paint: the darkest and lightest pixels of a cell with text.
+    Table table;
+    HXLItemDelegate remarkDelegate;
+    for (QStyledItemDelegate *delegate : {static_cast<QStyledItemDelegate *>(table.delegate),
+                                          static_cast<QStyledItemDelegate *>(&remarkDelegate)}) {
+        for (int row : {0, 1}) {
+            table.model.item(row, RuleTable::Dmx)->setText(QStringLiteral("888"));
+            const QImage image = paintCell(delegate, &table.view, table.model.index(row, RuleTable::Dmx));
+            const QColor fill = image.pixelColor(1, 1);
+            bool found = false;
+            for (int y = 0; y < image.height() && !found; ++y)
+                for (int x = 0; x < image.width() && !found; ++x)
+                    found = image.pixelColor(x, y) == TextContrast::readableOn(fill);
+            QVERIFY2(found, qPrintable(QStringLiteral("row %1 on %2").arg(row).arg(fill.name())));
+            QVERIFY(TextContrast::ratio(TextContrast::readableOn(fill), fill) >= 4.5);
+        }
+    }
+}
 
 void TestCombinedDelegate::editorOfEveryColumn_data()
 {

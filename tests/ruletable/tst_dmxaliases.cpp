@@ -1,4 +1,7 @@
 #include "dmxaliases.h"
+#include "utf8text.h"
+
+#include <QRandomGenerator>
 
 #include <QTest>
 
@@ -19,6 +22,9 @@ class TestDmxAliases : public QObject
 private Q_SLOTS:
     void parse_data();
     void parse();
+    void parseReadsUtf8Only_data();
+    void parseReadsUtf8Only();
+    void parseNeverYieldsBrokenText();
     void serializeWritesOneLineEach();
     void cellText_data();
     void cellText();
@@ -54,6 +60,48 @@ void TestDmxAliases::parse()
     QFETCH(QByteArray, data);
     QFETCH(QStringList, aliases);
     QCOMPARE(DmxAliases::parse(data), aliases);
+}
+
+void TestDmxAliases::parseReadsUtf8Only_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QStringList>("aliases");
+    const QString bad(QChar::ReplacementCharacter);
+    QTest::newRow("UTF-8 byte-order mark skipped") << QByteArray("\xEF\xBB\xBF" "Front\nBack\n") << QStringList{"Front", "Back"};
+    QTest::newRow("UTF-16 is not decoded as such")
+        << QByteArray("\xFF\xFE" "F\0\r\0\n\0" "B\0", 10)
+        << QStringList{bad + bad + QString::fromLatin1("F\0\r\0", 4), QString::fromLatin1("\0B\0", 3)};
+    QTest::newRow("encoded surrogate") << QByteArray("a\xED\xA0\x80" "b\n") << QStringList{"a" + bad + bad + bad + "b"};
+    QTest::newRow("invalid byte") << QByteArray("Sp\xFFot\n") << QStringList{"Sp" + bad + "ot"};
+}
+
+void TestDmxAliases::parseReadsUtf8Only()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QStringList, aliases);
+    QCOMPARE(DmxAliases::parse(data), aliases);
+    // Only the byte-order mark row is UTF-8 throughout; the others must be reported.
+    QCOMPARE(Utf8Text::isValid(data), QByteArray(QTest::currentDataTag()).contains("mark"));
+}
+
+// Whatever bytes the file holds, each alias is whole text and its cells name their channel.
+void TestDmxAliases::parseNeverYieldsBrokenText()
+{
+    QRandomGenerator random(20261212);
+    static const QByteArrayList starts = {"", "\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF", "\x00\x00\xFE\xFF"};
+    for (int i = 0; i < 400; ++i) {
+        QByteArray data = starts.at(i % starts.size());
+        const int size = random.bounded(600);
+        for (int k = 0; k < size; ++k)
+            data += char(random.bounded(8) == 0 ? '\n' : random.bounded(256));
+        const QStringList aliases = DmxAliases::parse(data);
+        for (int channel = 1; channel <= aliases.size() && channel <= DmxAliases::ChannelCount; ++channel) {
+            const QString &alias = aliases.at(channel - 1);
+            QVERIFY2(!Utf8Text::hasUnpairedSurrogate(alias), qPrintable(QString::number(i)));
+            QVERIFY(alias.size() <= DmxAliases::MaxAliasLength);
+            QCOMPARE(DmxAliases::channelOf(DmxAliases::cellText(channel, aliases)), channel);
+        }
+    }
 }
 
 void TestDmxAliases::serializeWritesOneLineEach()

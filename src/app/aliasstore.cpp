@@ -1,0 +1,204 @@
+#include "aliasstore.h"
+
+#include "aliaseditdialog.h"
+#include "dmxaliases.h"
+#include "edithistory.h"
+#include "messages.h"
+#include "mytableview.h"
+#include "ruletable.h"
+#include "utf8text.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QSaveFile>
+#include <QStandardItemModel>
+#include <QTimer>
+
+namespace {
+
+constexpr int EditorRelabelMs = 100;
+constexpr int CellRelabelDelayMs = 5;
+
+} // namespace
+
+AliasStore::AliasStore(QStandardItemModel *rules, MyTableView *view, EditHistory *history, QWidget *dialogParent)
+    : QObject(dialogParent), m_rules(rules), m_view(view), m_history(history),
+      m_dialog(new AliasEditDialog(dialogParent))
+{
+    runDialog = [](AliasEditDialog &dialog) { return dialog.exec(); };
+    m_view->aliasSource = m_dialog;
+    editorTimer = new QTimer(this);
+    connect(editorTimer, &QTimer::timeout, this, &AliasStore::relabelOpenEditors);
+    cellTimer = new QTimer(this);
+    connect(cellTimer, &QTimer::timeout, this, &AliasStore::relabelCellsStep);
+}
+
+const QStringList &AliasStore::aliases() const
+{
+    return m_dialog->aliases;
+}
+
+void AliasStore::setAliases(const QStringList &aliases)
+{
+    m_dialog->aliases = aliases;
+    m_dialog->loadAliasesToTable(aliases);
+}
+
+QString AliasStore::savedFile()
+{
+    return QStringLiteral("./Aliases.txt");
+}
+
+QString AliasStore::startupFile(const QString &applicationDir)
+{
+    if (QFileInfo(savedFile()).isFile())
+        return savedFile();
+    const QString beside = applicationDir + QStringLiteral("/aliases/Aliases.txt");
+    // An installed program keeps its default under share/, not in the folder of programs.
+    const QString installed = applicationDir + QStringLiteral("/../share/lumetra/aliases/Aliases.txt");
+    return !QFileInfo::exists(beside) && QFileInfo(installed).isFile() ? QFileInfo(installed).absoluteFilePath() : beside;
+}
+
+void AliasStore::readFile(const QString &path)
+{
+    if (!QFile::exists(path)) {
+        QFile created(path);
+        if (!created.open(QIODevice::WriteOnly | QIODevice::Text)) {
+            Messages::critical(QStringLiteral("Error"), QStringLiteral("Cannot create file for writing."), m_view->window());
+            return;
+        }
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        Messages::critical(QStringLiteral("Error"), QStringLiteral("Cannot open file for reading."), m_view->window());
+        return;
+    }
+    const QByteArray bytes = file.read(DmxAliases::MaxFileSize);
+    m_dialog->aliases = DmxAliases::parse(bytes);
+    if (!Utf8Text::isValid(bytes))
+        Messages::warning(QStringLiteral("Warning"),
+                          QStringLiteral("%1 is not UTF-8 text. The channel names were read with \uFFFD in place of "
+                                         "what could not be read; save the file as UTF-8 to keep them whole.")
+                              .arg(QFileInfo(path).fileName()),
+                          m_view->window());
+    if (!m_dialog->aliases.isEmpty())
+        m_dialog->loadAliasesToTable(m_dialog->aliases);
+    editorTimer->start(EditorRelabelMs);
+    m_view->aliasSource = m_dialog;
+}
+
+bool AliasStore::writeFile()
+{
+    QSaveFile file(savedFile());
+    // Where no temporary file may be made beside it, the file is still replaced in place.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(DmxAliases::serialize(aliases())) < 0
+        || !file.commit()) {
+        Messages::critical(QStringLiteral("Error"), QStringLiteral("Cannot open file for writing."), m_view->window());
+        return false;
+    }
+    return true;
+}
+
+void AliasStore::editInDialog()
+{
+    // Edits left in the table by a cancelled opening are dropped.
+    m_dialog->loadAliasesToTable(aliases());
+    if (runDialog(*m_dialog) == QDialog::Accepted)
+        writeFile();
+}
+
+bool AliasStore::edit()
+{
+    const QStringList before = aliases();
+    editInDialog();
+    editorTimer->start(EditorRelabelMs);
+
+    EditHistory::Step step(m_history, QStringLiteral("Aliases"));
+    const QStringList after = aliases();
+    if (after != before)
+        m_history->setStepActions([this, before] { restore(before); }, [this, after] { restore(after); });
+    relabelCells();
+    return after != before;
+}
+
+void AliasStore::restore(const QStringList &aliases)
+{
+    setAliases(aliases);
+    writeFile();
+}
+
+void AliasStore::relabelCells()
+{
+    const QStringList &list = aliases();
+    const int rows = m_rules->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        QStandardItem *cell = m_rules->item(row, RuleTable::Dmx);
+        if (!cell || cell->text().isEmpty())
+            continue;
+        const QString relabelled = DmxAliases::relabelledCell(cell->text(), list);
+        if (relabelled != cell->text())
+            cell->setText(relabelled);
+    }
+}
+
+void AliasStore::relabelCellsSoon()
+{
+    cellRelabelPending = true;
+    relabelCells();
+    cellTimer->start(CellRelabelDelayMs);
+}
+
+void AliasStore::relabelCellsStep()
+{
+    if (!cellRelabelPending)
+        return;
+    relabelCells();
+    cellRelabelPending = false;
+    cellTimer->stop();
+}
+
+void AliasStore::relabelOpenEditors()
+{
+    const QStringList &list = aliases();
+    if (list.isEmpty())
+        return;
+    const int rows = m_rules->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        auto *editor = qobject_cast<QComboBox *>(m_view->indexWidget(m_rules->index(row, RuleTable::Dmx)));
+        if (!editor)
+            continue;
+        editorTimer->stop();
+        const int position = editor->currentIndex();
+        if (!editor->property("connected").toBool()) {
+            // Once the user picks an item, relabelling must not move it under their hand.
+            connect(editor, &QComboBox::activated, editorTimer, &QTimer::stop);
+            editor->installEventFilter(this);
+            editor->setProperty("connected", true);
+        }
+        editor->clear();
+        editor->addItems(DmxAliases::editorItems(list));
+        if (position >= 0 && position < editor->count())
+            editor->setCurrentIndex(position);
+    }
+}
+
+void AliasStore::forget()
+{
+    editorTimer->stop();
+    m_dialog->aliases = DmxAliases::emptyList();
+}
+
+bool AliasStore::eventFilter(QObject *watched, QEvent *event)
+{
+    // A DMX editor left: relabel the next one the user opens. Its own drop-down list
+    // taking the focus is no leaving, and relabelling would rebuild the open list.
+    if (event->type() == QEvent::FocusOut && watched->property("connected").toBool()
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+        editorTimer->start(EditorRelabelMs);
+        m_view->aliasSource = m_dialog;
+    }
+    return QObject::eventFilter(watched, event);
+}

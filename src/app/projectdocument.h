@@ -1,0 +1,80 @@
+// The project the window shows: its file, whether the table still holds what that file
+// holds, opening and saving it, and the question before unsaved changes would be lost.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class AliasStore;
+class EditHistory;
+class QStandardItemModel;
+
+class ProjectDocument : public QObject
+{
+    Q_OBJECT
+public:
+    // What the window lends the document: the table stream of the rules (empty when the
+    // table cannot be saved; the window has told the user why) and the loader of decoded rows.
+    using StreamBuilder = std::function<QByteArray()>;
+    using RecordLoader = std::function<void(const QList<QByteArray> &)>;
+
+    ProjectDocument(QStandardItemModel *remarks, EditHistory *history, AliasStore *aliases,
+                    StreamBuilder buildStream, RecordLoader loadRecords, QObject *parent = nullptr);
+
+    QString path() const { return m_path; }
+    void setPath(const QString &path);
+
+    // Save File, Save File As and Open File with their file dialogs.
+    bool save();
+    bool saveAs();
+    void openWithDialog();
+    // The same on a given path, without a dialog.
+    bool saveTo(const QString &path);
+    bool open(const QString &path);
+
+    // Before unsaved changes would be thrown away, lets the user save them, discard them or
+    // cancel; false when the user cancels or the save fails: the caller must then stop.
+    bool maybeKeepUnsavedChanges();
+
+    // Unsaved: an edit not undone since the last save or open, or a table that came from
+    // elsewhere (the box) in place of the file's.
+    bool isModified() const { return m_changedElsewhere || !historyClean(); }
+    // The table now holds what the file holds.
+    void setSaved();
+    // A change no edit step records (the alias list, say).
+    void markModified();
+
+    // Rows a load has queued: once they are in, the document counts as saved (a file was
+    // opened) or, when it has a file, as unsaved (the table came from the box).
+    void savedAfterQueuedRows();
+    void replacedAfterQueuedRows();
+
+    // "Lumetra" or "show.txt - Lumetra", with "*" after the first name while unsaved.
+    QString windowTitle() const;
+
+Q_SIGNALS:
+    // The path or the saved state changed: the window title follows.
+    void titleChanged();
+    // A file was opened or saved: the recent-files list takes it.
+    void fileUsed(const QString &path);
+
+private:
+    bool write(const QString &path, const QByteArray &stream);
+    bool refuseOpen(const QString &text);
+    bool historyClean() const;
+    void update();
+
+    QStandardItemModel *m_remarks;
+    QPointer<EditHistory> m_history;
+    AliasStore *m_aliases;
+    StreamBuilder m_buildStream;
+    RecordLoader m_loadRecords;
+    QString m_path;
+    bool m_changedElsewhere = false;
+    bool m_wasModified = false;
+};

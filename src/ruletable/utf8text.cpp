@@ -1,0 +1,52 @@
+#include "utf8text.h"
+
+namespace Utf8Text {
+
+QString decode(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    QString text = QString::fromUtf8(bytes);
+    // The decoder already refuses encoded surrogates; this keeps the promise whatever it does.
+    const qsizetype size = text.size();
+    QChar *chars = text.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (chars[i].isHighSurrogate() && i + 1 < size && chars[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (chars[i].isSurrogate())
+            chars[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+bool isValid(QByteArrayView bytes)
+{
+    // Every replacement character the decoding made that the bytes did not spell out.
+    const QString text = decode(bytes);
+    return text.count(QChar::ReplacementCharacter) == bytes.count("\xEF\xBF\xBD");
+}
+
+QString cut(QString text, qsizetype maxLength)
+{
+    if (text.size() > maxLength) {
+        text.truncate(maxLength);
+        if (!text.isEmpty() && text.back().isHighSurrogate())
+            text.chop(1);
+    }
+    return text;
+}
+
+bool hasUnpairedSurrogate(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (text.at(i).isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+} // namespace Utf8Text
