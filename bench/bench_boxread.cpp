@@ -23,18 +23,6 @@ namespace {
 // 10 bits on the line per byte at 115200 baud.
 constexpr double LineSeconds = TableStream::Size * 10.0 / 115200.0;
 
-bool waitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 QByteArray fullRecords()
 {
     QByteArray records;

@@ -3,6 +3,7 @@
 
 #include "messages.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QList>
 #include <QtGlobal>
@@ -23,6 +24,19 @@ inline double medianMs(int runs, const std::function<void()> &setup, const std::
     }
     std::sort(times.begin(), times.end());
     return times.at(times.size() / 2);
+}
+
+// Runs the event loop until `done` holds; false when `timeoutMs` passed first.
+inline bool waitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
 }
 
 // A message box would wait for a user who is not there: stop with its text instead.

@@ -1,5 +1,6 @@
 #include "ptybox.h"
 #include "serialport.h"
+#include "upgrade_dialog.h"
 #include "widget.h"
 
 #include <QApplication>
@@ -25,6 +26,20 @@ std::unique_ptr<PtyBox> startSimulatedBox(Widget &window)
     return box;
 }
 
+// A second simulated box, in upgrade mode, offered in Setting > "Firmware Upgrade".
+std::unique_ptr<PtyBox> startSimulatedUpgradeBox(Widget &window)
+{
+    auto box = std::make_unique<PtyBox>();
+    box->setPaced(true);
+    box->protocol().setUpgradeMode(true);
+    if (!box->start()) {
+        qDebug() << "the simulated box in upgrade mode could not open a pseudo-terminal";
+        return nullptr;
+    }
+    window.upgradeDialog->addFixedDevice(QString::fromLatin1(PtyBox::UpgradeModeName), box->portName());
+    return box;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -35,15 +50,18 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     const QCommandLineOption simulatedBox(QStringLiteral("simulated-box"),
-                                          QStringLiteral("List a simulated ZKQ-1024 to connect to."));
+                                          QStringLiteral("List a simulated ZKQ-1024 to connect to, and one in upgrade mode for the firmware upgrade."));
     parser.addOption(simulatedBox);
     // Anything else on the command line is left to the toolkit and otherwise ignored.
     parser.parse(app.arguments());
 
     std::unique_ptr<PtyBox> box;
+    std::unique_ptr<PtyBox> upgradeBox;
     Widget window;
-    if (parser.isSet(simulatedBox))
+    if (parser.isSet(simulatedBox)) {
         box = startSimulatedBox(window);
+        upgradeBox = startSimulatedUpgradeBox(window);
+    }
     window.setPalette(QPalette(QColor(0x4F, 0x4F, 0x4F)));
     window.setAutoFillBackground(true);
     window.show();

@@ -40,6 +40,8 @@ void MainWindow::set_menu()
     connect(ui->actionDMX_After_Break_Time, &QAction::triggered, w, &Widget::show_Abt_Tim_Dialog);
     connect(ui->actionCoefficient, &QAction::triggered, w, &Widget::show_Cof_Tim_Dialog);
     connect(ui->actionFactory_Reset, &QAction::triggered, w, &Widget::factory_Dialog);
+    connect(ui->actionFirmware_Upgrade, &QAction::triggered, w, &Widget::show_ug_dlg_Dialog);
+    connect(ui->actionCheck_for_Update, &QAction::triggered, w, &Widget::upadte_test2);
 
     ui->actionNew_Table->setShortcuts(QKeySequence::New);
     ui->actionOpen_File->setShortcuts(QKeySequence::Open);
@@ -61,10 +63,6 @@ void MainWindow::set_menu()
     connect(ui->actionRedo, &QAction::triggered, w->editHistory, &EditHistory::redo);
     connect(w->editHistory, &EditHistory::canUndoChanged, ui->actionUndo, &QAction::setEnabled);
     connect(w->editHistory, &EditHistory::canRedoChanged, ui->actionRedo, &QAction::setEnabled);
-
-    // Items whose commands are not part of this build yet stay visible but disabled.
-    for (QAction *pending : {ui->actionFirmware_Upgrade, ui->actionCheck_for_Update})
-        pending->setEnabled(false);
 
     auto *menu = new QMenu(this);
     auto *group = new QActionGroup(menu);

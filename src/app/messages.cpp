@@ -38,7 +38,7 @@ QString askFile(const Messages::FileRequest &request)
         return fileAnswerer()(request);
     const auto options = QFileDialog::DontUseNativeDialog;
     return request.save
-        ? QFileDialog::getSaveFileName(nullptr, request.title, QString(), request.filter, nullptr, options)
+        ? QFileDialog::getSaveFileName(nullptr, request.title, request.proposedPath, request.filter, nullptr, options)
         : QFileDialog::getOpenFileName(nullptr, request.title, QString(), request.filter, nullptr, options);
 }
 
@@ -148,12 +148,17 @@ SaveChoice askSaveChanges(const QString &text)
 
 QString openFileName(const QString &title, const QString &filter)
 {
-    return askFile({false, title, filter});
+    return askFile({false, title, filter, QString()});
 }
 
 QString saveFileName(const QString &title, const QString &filter)
 {
-    return askFile({true, title, filter});
+    return askFile({true, title, filter, QString()});
+}
+
+QString saveFileName(const QString &title, const QString &filter, const QString &proposedPath)
+{
+    return askFile({true, title, filter, proposedPath});
 }
 
 } // namespace Messages

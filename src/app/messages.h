@@ -30,6 +30,7 @@ struct FileRequest
     bool save = false;
     QString title;
     QString filter;
+    QString proposedPath;     // file dialogs that propose a place and name
 };
 
 // Answerers stand in for the user: they get each box or dialog and return the index of
@@ -71,5 +72,6 @@ SaveChoice askSaveChanges(const QString &text);
 // The toolkit's own (non-native) file dialogs, without parent or starting directory.
 QString openFileName(const QString &title, const QString &filter);
 QString saveFileName(const QString &title, const QString &filter);
+QString saveFileName(const QString &title, const QString &filter, const QString &proposedPath);
 
 } // namespace Messages

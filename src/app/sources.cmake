@@ -5,6 +5,7 @@ list(APPEND LUMETRA_UI_SOURCES
   app/devicesession.cpp
   app/widget_editing.cpp
   app/widget_project.cpp
+  app/widget_update.cpp
   app/projectdocument.cpp
   app/aliasstore.cpp
   app/widget.ui

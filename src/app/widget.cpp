@@ -100,6 +100,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
 
     setupDevice();
     aboutDialog = new About_Dialog(this);
+    setupUpgrade();
 
     setupTitles();
     menuWindow->set_menu();
@@ -110,6 +111,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
         applyConvention(stored);
     else
         Q_EMIT send_combin(cnum);
+    upadte_test();
 }
 
 Widget::~Widget()

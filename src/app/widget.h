@@ -28,6 +28,7 @@ class Bk_Tim_Dialog;
 class Abt_Dialog;
 class cof_Dialog;
 class light_Form;
+class upgrade_Dialog;
 
 QT_BEGIN_NAMESPACE
 namespace Ui { class Widget; }
@@ -206,4 +207,14 @@ private:
     void setupEmulator();
     void refreshEmulatorMirrors();
     void refreshEmulator();
+    // Firmware upgrade and the software update check (widget_update.cpp)
+public:
+    upgrade_Dialog *upgradeDialog = nullptr;
+    static int compareVersions(const QString &a, const QString &b);
+public Q_SLOTS:
+    void show_ug_dlg_Dialog();
+    void upadte_test();
+    void upadte_test2();
+private:
+    void setupUpgrade();
 };

@@ -5,6 +5,8 @@
 #include "bk_tim_dialog.h"
 #include "cof_dialog.h"
 #include "devicesession.h"
+#include "messages.h"
+#include "upgrade_dialog.h"
 
 void Widget::setupDevice()
 {
@@ -13,7 +15,16 @@ void Widget::setupDevice()
 
 bool Widget::isLinkConnected() const { return device->isLinkConnected(); }
 int Widget::transmitStream(const QByteArray &stream) { return device->transmit(stream); }
-void Widget::on_connectButton_clicked() { device->toggleConnection(); }
+void Widget::on_connectButton_clicked()
+{
+    // The port is the upgrade dialog's while it upgrades: closing it here would cut that off.
+    if (upgradeDialog->ownsOpenPort()) {
+        Messages::warning(QStringLiteral("warning"),
+                          QStringLiteral("The device is in use by the firmware upgrade. Please close the upgrade window first."), this);
+        return;
+    }
+    device->toggleConnection();
+}
 void Widget::Definite_connection(bool sure) { device->accepted(sure); }
 void Widget::updateDeviceState() { device->updateDeviceState(); }
 void Widget::handleSerialError(QSerialPort::SerialPortError error) { device->portError(error); }

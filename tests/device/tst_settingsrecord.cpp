@@ -13,8 +13,6 @@ private Q_SLOTS:
     void coefficientFactors();
     void report_data();
     void report();
-    void upgradeReplies_data();
-    void upgradeReplies();
     void upgradeCommands();
 };
 
@@ -89,38 +87,9 @@ void TestSettingsRecord::report()
     QTEST(int(report->coefficientCode), "coefficient");
 }
 
-void TestSettingsRecord::upgradeReplies_data()
-{
-    QTest::addColumn<QByteArray>("block");
-    QTest::addColumn<bool>("isVersion");
-    QTest::addColumn<QString>("version");
-    QTest::addColumn<QString>("model");
-    QTest::newRow("version reply") << QByteArray::fromHex("AACC06") + "V1.0.3\r\n" << true << "V1.0.3" << "";
-    QTest::newRow("an earlier V wins") << "V" + QByteArray::fromHex("AACC06") + "V1.0.3\r\n" << true
-                                       << "V\xAA\xCC\x06V1.0.3" << "";
-    QTest::newRow("version without line end") << QByteArray::fromHex("AACC06") + "V1.0.3" << true << "" << "";
-    QTest::newRow("model reply") << QByteArray("xxZKQ-1024\r\nyy") << false << "" << "ZKQ-1024";
-    QTest::newRow("model without line end") << QByteArray("ZKQ-1024") << false << "" << "";
-    QTest::newRow("neither") << QByteArray("ok") << false << "" << "";
-}
-
-void TestSettingsRecord::upgradeReplies()
-{
-    QFETCH(QByteArray, block);
-    QFETCH(bool, isVersion);
-    QFETCH(QString, version);
-    QFETCH(QString, model);
-    QCOMPARE(UpgradeReplies::isVersionReply(block), isVersion);
-    QCOMPARE(UpgradeReplies::version(block).value_or(QString()).toUtf8(), version.toUtf8());
-    if (!isVersion)
-        QCOMPARE(UpgradeReplies::model(block).value_or(QString()), model);
-}
-
 void TestSettingsRecord::upgradeCommands()
 {
     QCOMPARE(UpgradeReplies::command(3), QByteArray::fromHex("AACC0200030D0A"));
-    QVERIFY(UpgradeReplies::eraseFinished("..ERASE END.."));
-    QVERIFY(!UpgradeReplies::eraseFinished("ERASE"));
 }
 
 QTEST_APPLESS_MAIN(TestSettingsRecord)

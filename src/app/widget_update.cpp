@@ -1,0 +1,56 @@
+// The main window's side of the firmware upgrade and of the software update check.
+#include "widget.h"
+
+#include "about_dialog.h"
+#include "serialport.h"
+#include "updatecheckdialog.h"
+#include "updateinfo.h"
+#include "upgrade_dialog.h"
+#include "upgradereplyroute.h"
+
+#include <QTimer>
+
+namespace {
+
+// The program's own version as the About dialog shows it, less its leading "V".
+QString currentVersion(const About_Dialog *about)
+{
+    QString version = about->getversion();
+    if (version.startsWith(QLatin1Char('V')))
+        version.remove(0, 1);
+    return version;
+}
+
+} // namespace
+
+void Widget::setupUpgrade()
+{
+    upgradeDialog = new upgrade_Dialog(serialPort, this);
+    upgradeDialog->setMainLinkCheck([this] { return isLinkConnected(); });
+    routeUpgradeReplies(serialPort, upgradeDialog);
+}
+
+int Widget::compareVersions(const QString &a, const QString &b)
+{
+    return UpdateInfo::compareVersions(a, b);
+}
+
+void Widget::show_ug_dlg_Dialog()
+{
+    upgradeDialog->com_upgrade();
+    upgradeDialog->show_page();
+    upgradeDialog->clean_text();
+}
+
+void Widget::upadte_test()
+{
+    // The request goes out once the window is up, so a slow network never holds start-up.
+    QTimer::singleShot(0, this, [this] {
+        (new UpdateCheckDialog(UpdateCheckDialog::Kind::Startup, currentVersion(aboutDialog), this))->start();
+    });
+}
+
+void Widget::upadte_test2()
+{
+    (new UpdateCheckDialog(UpdateCheckDialog::Kind::Request, currentVersion(aboutDialog), this))->start();
+}
