@@ -1,0 +1,121 @@
+// Prints medians for the conversion simulation: one event converted over a full table of
+// 3072 rules, and one fade tick with 200 numbers fading into 200 fixtures of 8 channels
+// (the registry's publishing included, painting excluded), and the same tick into the
+// DMX monitor alone.
+#include "benchsupport.h"
+#include "dmxmonitor.h"
+#include "globaldata.h"
+#include "rulemirror.h"
+#include "ruletable.h"
+#include "simulation.h"
+
+#include <QCoreApplication>
+#include <QStandardItemModel>
+#include <QTextStream>
+
+namespace {
+
+// Median of `runs` samples, each the mean of `repeat` calls of work, in microseconds.
+double medianUs(int runs, int repeat, const std::function<void()> &work)
+{
+    return 1000.0 * medianMs(runs, [] {}, [&] {
+        for (int i = 0; i < repeat; ++i)
+            work();
+    }) / repeat;
+}
+
+// 3072 enabled rules over the three kinds and all numbers; every fourth has a fade.
+void fillRules(QStandardItemModel *rules)
+{
+    RuleTable::fillEmptyRules(rules);
+    static const char *const kinds[] = {"CC", "Note", "AT"};
+    for (int r = 0; r < RuleTable::RowCount; ++r) {
+        const QString kind = kinds[r % 3];
+        const int n = (r / 3) % 128;
+        const QString controller = kind == "CC" ? QString::number(n) : QStringLiteral("%1 / X").arg(n);
+        const QString fade = r % 4 ? QStringLiteral("OFF") : QStringLiteral("1");
+        const QStringList rule{QString::number(r + 1), QString::number(r % 1024 + 1), kind, controller,
+                               r % 2 ? "ALL" : "1", "OFF", fade, fade, "OFF", "ON"};
+        for (int c = 1; c < RuleTable::ColumnCount; ++c)
+            rules->item(r, c)->setText(rule.at(c));
+    }
+}
+
+// 200 fixtures of 8 channels on DMX 1..1024, as the stage would register them.
+void fillFixtures()
+{
+    GlobalData &registry = GlobalData::instance();
+    registry.clearFixture();
+    for (int f = 0; f < 200; ++f) {
+        LightFixture fixture;
+        fixture.name = QStringLiteral("Fixture %1").arg(f, 3, 10, QLatin1Char('0'));
+        for (int c = 0; c < 8; ++c)
+            fixture.channels << DmxChannel{f * 8 + c + 1, (f * 8 + c) % 1024 + 1, QString(), 0};
+        registry.addLightFixture(fixture);
+    }
+}
+
+class RegistryOutput : public DmxOutput
+{
+public:
+    int channelValue(int dmx) const override { return GlobalData::instance().getFixtureChannelValue(dmx); }
+    void publish(int dmx, int value) override { GlobalData::instance().updateFixtureChannelValue(dmx, value); }
+};
+
+// 200 numbers (CC 0..127 and Note 0..71) with a fade of step 1 toward 255 or 0, so each
+// tick moves them all.
+void startFades(Simulation &sim, qint64 now)
+{
+    for (int n = 0; n < 128; ++n)
+        sim.handleEvent(EventKind::CC, n, n % 2 ? 127 : 0, now);
+    for (int n = 0; n < 72; ++n)
+        sim.handleEvent(EventKind::Note, n, n % 2 ? 127 : 0, now);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+
+    QStandardItemModel rules(0, RuleTable::ColumnCount);
+    fillRules(&rules);
+    QList<MirrorEntry> mirror, controllerMirror;
+    RuleMirror::rebuild(&rules, &mirror, &controllerMirror);
+    fillFixtures();
+
+    RegistryOutput registry;
+    Simulation sim(&registry);
+    sim.rules() = RuleSource{&rules, &mirror, QStringLiteral("1"), 2.01};
+
+    int n = 0;
+    const double eventUs = medianUs(15, 200, [&] {
+        sim.handleEvent(EventKind::Note, n, 100, 0);
+        n = (n + 37) % 128;
+    });
+    out << "simulation: one Note event over 3072 rules: " << eventUs / 1000.0 << " ms (target < 0.5 ms)\n";
+    const double lastUs = medianUs(15, 200, [&] { sim.handleEvent(EventKind::CC, 127, 100, 0); });
+    out << "simulation: one CC event, its rule last in the mirror: " << lastUs / 1000.0 << " ms\n";
+
+    // Fade ticks: every number fades by 1 per tick, so none ends while measured.
+    qint64 clock = 0;
+    sim.reset();
+    startFades(sim, clock);
+    const double tickUs = medianUs(31, 1, [&] {
+        clock += FadeState::TickMs;
+        sim.advance(clock);
+    });
+    out << "simulation: one fade tick, 200 fades into 200 fixtures: " << tickUs / 1000.0 << " ms (target < 0.2 ms)\n";
+
+    DmxMonitor monitor;
+    monitor.rules() = sim.rules();
+    clock = 0;
+    startFades(monitor.simulation(), clock);
+    const double monitorUs = medianUs(31, 1, [&] {
+        clock += FadeState::TickMs;
+        monitor.advance(clock);
+    });
+    out << "simulation: one fade tick, 200 fades into the DMX monitor: " << monitorUs / 1000.0 << " ms\n";
+    return 0;
+}

@@ -1,0 +1,168 @@
+#include "conversion.h"
+
+#include "ruletable.h"
+
+#include <QStandardItemModel>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString &offText()
+{
+    static const QString off = QStringLiteral("OFF");
+    return off;
+}
+
+const QString &onText()
+{
+    static const QString on = QStringLiteral("ON");
+    return on;
+}
+
+const QString &allText()
+{
+    static const QString all = QStringLiteral("ALL");
+    return all;
+}
+
+QString cell(const QStandardItemModel *model, int row, int column)
+{
+    const QStandardItem *item = model->item(row, column);
+    return item ? item->text() : QString();
+}
+
+bool channelMatches(const QString &ruleChannel, const QString &selected)
+{
+    return ruleChannel == selected || ruleChannel == allText();
+}
+
+// A number text as the rule table reads it: not a number reads as 0.
+int numberOf(const QString &text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+} // namespace
+
+QString Conversion::statusWord(EventKind kind)
+{
+    switch (kind) {
+    case EventKind::CC:
+        return QStringLiteral("CC");
+    case EventKind::Note:
+        return QStringLiteral("Note");
+    case EventKind::AT:
+        return QStringLiteral("AT");
+    }
+    return QString();
+}
+
+int Conversion::controllerNumber(const QString &text)
+{
+    bool ok = false;
+    const int n = text.section(QStringLiteral(" / "), 0, 0).toInt(&ok);
+    return ok ? n : -1;
+}
+
+int Conversion::fadeStep(const QString &text)
+{
+    if (text == offText())
+        return -1;
+    bool ok = false;
+    const int step = text.trimmed().toInt(&ok);
+    return ok && step > 0 ? step : -1;
+}
+
+int Conversion::targetValue(int v, int fixed, double coefficient)
+{
+    if (v == 0)
+        return 0;
+    const double raw = fixed < 0 ? std::trunc(double(v) * coefficient) : double(fixed);
+    return int(std::clamp(raw, 0.0, 255.0));
+}
+
+ConversionResult Conversion::convert(const RuleSource &rules, EventKind kind, int n, int v)
+{
+    ConversionResult result;
+    const QString word = statusWord(kind);
+    // The first candidate that is not "OFF" counts for CC, the last for Note and AT.
+    const bool lastWins = kind != EventKind::CC;
+    QString fixedText, inText, outText;
+    bool haveFixed = false, haveIn = false, haveOut = false;
+
+    if (const QStandardItemModel *table = rules.table) {
+        const int rows = table->rowCount();
+        for (int r = 0; r < rows; ++r) {
+            const QStandardItem *status = table->item(r, RuleTable::Status);
+            if (!status || status->text() != word)
+                continue;
+            if (controllerNumber(cell(table, r, RuleTable::Controller)) != n)
+                continue;
+            if (!channelMatches(cell(table, r, RuleTable::Channel), rules.channelText))
+                continue;
+            if (cell(table, r, RuleTable::Enable) != onText())
+                continue;
+            auto take = [&](int column, QString *text, bool *have) {
+                if (*have && !lastWins)
+                    return;
+                const QString t = cell(table, r, column);
+                if (t != offText()) {
+                    *text = t;
+                    *have = true;
+                }
+            };
+            take(RuleTable::Fixed, &fixedText, &haveFixed);
+            take(RuleTable::FadeIn, &inText, &haveIn);
+            take(RuleTable::FadeOut, &outText, &haveOut);
+        }
+    }
+
+    const int fixed = haveFixed ? numberOf(fixedText) : -1;
+    result.fadeIn = haveIn ? fadeStep(inText) : -1;
+    result.fadeOut = haveOut ? fadeStep(outText) : -1;
+    result.target = targetValue(v, fixed, rules.coefficient);
+
+    if (rules.mirror) {
+        static const QString k0 = QStringLiteral("column0"), k1 = QStringLiteral("column1"),
+                             k2 = QStringLiteral("column2"), k3 = QStringLiteral("column3"),
+                             k4 = QStringLiteral("column4"), k9 = QStringLiteral("column9");
+        for (const MirrorEntry &entry : *rules.mirror) {
+            if (entry.value(k2) != word || controllerNumber(entry.value(k3)) != n
+                || !channelMatches(entry.value(k4), rules.channelText) || entry.value(k9) != onText())
+                continue;
+            const int dmx = RuleMirror::ruleDmxChannel(entry.value(k1));
+            if (dmx <= 0)
+                continue;
+            result.dmx = dmx;
+            result.sn = numberOf(entry.value(k0));
+            break;
+        }
+    }
+    if (result.dmx > 0 && rules.table && result.sn >= 1 && result.sn <= rules.table->rowCount())
+        result.toggle = cell(rules.table, result.sn - 1, RuleTable::Toggle) == onText();
+    return result;
+}
+
+bool Conversion::releaseIgnored(const RuleSource &rules, EventKind kind, int n)
+{
+    if (!rules.table || kind == EventKind::CC)
+        return false;
+    const QString word = statusWord(kind);
+    const QStandardItemModel *table = rules.table;
+    const int rows = table->rowCount();
+    for (int r = 0; r < rows; ++r) {
+        const QStandardItem *status = table->item(r, RuleTable::Status);
+        if (!status || status->text() != word)
+            continue;
+        if (cell(table, r, RuleTable::Dmx).isEmpty() || controllerNumber(cell(table, r, RuleTable::Controller)) != n
+            || !channelMatches(cell(table, r, RuleTable::Channel), rules.channelText)
+            || cell(table, r, RuleTable::Enable) != onText())
+            continue;
+        return cell(table, r, RuleTable::Toggle) == onText();
+    }
+    return false;
+}

@@ -1,0 +1,45 @@
+#include "simulation.h"
+
+Simulation::Simulation(DmxOutput *output) : out(output) {}
+
+ConversionResult Simulation::handleEvent(EventKind kind, int number, int value, qint64 now)
+{
+    if (number < 0 || number >= FadeState::Numbers)
+        return {};
+    const ConversionResult c = Conversion::convert(source, kind, number, value);
+    states[int(kind)].start(number, c, now, out, kind != EventKind::CC);
+    return c;
+}
+
+void Simulation::advance(qint64 now)
+{
+    for (FadeState &s : states)
+        s.advance(now, out);
+}
+
+qint64 Simulation::nextTick() const
+{
+    qint64 next = -1;
+    for (const FadeState &s : states) {
+        const qint64 t = s.nextTick();
+        if (t >= 0 && (next < 0 || t < next))
+            next = t;
+    }
+    return next;
+}
+
+bool Simulation::isFading() const
+{
+    return states[0].anyRunning() || states[1].anyRunning() || states[2].anyRunning();
+}
+
+void Simulation::reset()
+{
+    for (FadeState &s : states)
+        s.reset();
+}
+
+bool Simulation::releaseIgnored(EventKind kind, int note) const
+{
+    return Conversion::releaseIgnored(source, kind, note);
+}
