@@ -24,16 +24,17 @@ double medianUs(int runs, int repeat, const std::function<void()> &work)
     }) / repeat;
 }
 
-// 3072 enabled rules over the three kinds and all numbers; every fourth has a fade.
+// 3072 enabled rules over the three kinds and numbers 0..126, each with fades of step 1;
+// number 127 has no rule, so its events walk the whole mirror.
 void fillRules(QStandardItemModel *rules)
 {
     RuleTable::fillEmptyRules(rules);
     static const char *const kinds[] = {"CC", "Note", "AT"};
     for (int r = 0; r < RuleTable::RowCount; ++r) {
         const QString kind = kinds[r % 3];
-        const int n = (r / 3) % 128;
+        const int n = (r / 3) % 127;
         const QString controller = kind == "CC" ? QString::number(n) : QStringLiteral("%1 / X").arg(n);
-        const QString fade = r % 4 ? QStringLiteral("OFF") : QStringLiteral("1");
+        const QString fade = QStringLiteral("1");
         const QStringList rule{QString::number(r + 1), QString::number(r % 1024 + 1), kind, controller,
                                r % 2 ? "ALL" : "1", "OFF", fade, fade, "OFF", "ON"};
         for (int c = 1; c < RuleTable::ColumnCount; ++c)
@@ -95,8 +96,17 @@ int main(int argc, char *argv[])
         n = (n + 37) % 128;
     });
     out << "simulation: one Note event over 3072 rules: " << eventUs / 1000.0 << " ms (target < 0.5 ms)\n";
-    const double lastUs = medianUs(15, 200, [&] { sim.handleEvent(EventKind::CC, 127, 100, 0); });
-    out << "simulation: one CC event, its rule last in the mirror: " << lastUs / 1000.0 << " ms\n";
+    const double noRuleUs = medianUs(15, 200, [&] { sim.handleEvent(EventKind::CC, 127, 100, 0); });
+    out << "simulation: one CC event no rule answers (whole mirror walked): " << noRuleUs / 1000.0 << " ms\n";
+    // After a Controller edit the index moves one row; after rows are inserted or removed
+    // the first event reads the whole table once.
+    QStandardItem *edited = rules.item(3000, RuleTable::Controller);
+    const double editedMs = medianMs(15, [&] { edited->setText(edited->text() == "5 / X" ? "6 / X" : "5 / X"); },
+                                     [&] { sim.handleEvent(EventKind::Note, 5, 100, 0); });
+    out << "simulation: first event after a Controller edit: " << editedMs << " ms\n";
+    const double resetMs = medianMs(15, [&] { rules.insertRow(3072); rules.removeRow(3072); },
+                                    [&] { sim.handleEvent(EventKind::Note, 5, 100, 0); });
+    out << "simulation: first event after rows are inserted or removed: " << resetMs << " ms\n";
 
     // Fade ticks: every number fades by 1 per tick, so none ends while measured.
     qint64 clock = 0;

@@ -63,8 +63,13 @@ QString Conversion::statusWord(EventKind kind)
 
 int Conversion::controllerNumber(const QString &text)
 {
+    // Called for every rule of an event's kind: read in place, without copies.
+    QStringView part(text);
+    const qsizetype slash = part.indexOf(u" / ");
+    if (slash >= 0)
+        part = part.left(slash);
     bool ok = false;
-    const int n = text.section(QStringLiteral(" / "), 0, 0).toInt(&ok);
+    const int n = part.toInt(&ok);
     return ok ? n : -1;
 }
 
@@ -85,7 +90,7 @@ int Conversion::targetValue(int v, int fixed, double coefficient)
     return int(std::clamp(raw, 0.0, 255.0));
 }
 
-ConversionResult Conversion::convert(const RuleSource &rules, EventKind kind, int n, int v)
+ConversionResult Conversion::convert(const RuleSource &rules, EventKind kind, int n, int v, const QList<int> *rows)
 {
     ConversionResult result;
     const QString word = statusWord(kind);
@@ -95,8 +100,9 @@ ConversionResult Conversion::convert(const RuleSource &rules, EventKind kind, in
     bool haveFixed = false, haveIn = false, haveOut = false;
 
     if (const QStandardItemModel *table = rules.table) {
-        const int rows = table->rowCount();
-        for (int r = 0; r < rows; ++r) {
+        const int count = rows ? int(rows->size()) : table->rowCount();
+        for (int i = 0; i < count; ++i) {
+            const int r = rows ? rows->at(i) : i;
             const QStandardItem *status = table->item(r, RuleTable::Status);
             if (!status || status->text() != word)
                 continue;
@@ -147,14 +153,15 @@ ConversionResult Conversion::convert(const RuleSource &rules, EventKind kind, in
     return result;
 }
 
-bool Conversion::releaseIgnored(const RuleSource &rules, EventKind kind, int n)
+bool Conversion::releaseIgnored(const RuleSource &rules, EventKind kind, int n, const QList<int> *rows)
 {
     if (!rules.table || kind == EventKind::CC)
         return false;
     const QString word = statusWord(kind);
     const QStandardItemModel *table = rules.table;
-    const int rows = table->rowCount();
-    for (int r = 0; r < rows; ++r) {
+    const int count = rows ? int(rows->size()) : table->rowCount();
+    for (int i = 0; i < count; ++i) {
+        const int r = rows ? rows->at(i) : i;
         const QStandardItem *status = table->item(r, RuleTable::Status);
         if (!status || status->text() != word)
             continue;

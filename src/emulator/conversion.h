@@ -40,12 +40,14 @@ public:
     static QString statusWord(EventKind kind);
 
     // Converts an event of `kind` for number n with value v. Only enabled rules count:
-    // the box ignores the others.
-    static ConversionResult convert(const RuleSource &rules, EventKind kind, int n, int v);
+    // the box ignores the others. `rows`, when given, are the only rows read (a RuleIndex
+    // lookup); otherwise every row of the table is.
+    static ConversionResult convert(const RuleSource &rules, EventKind kind, int n, int v,
+                                    const QList<int> *rows = nullptr);
 
     // Whether releasing key n of a keyboard without Hold is ignored: the first enabled
     // rule of the keyboard's own kind for that note on the selected channel is toggled.
-    static bool releaseIgnored(const RuleSource &rules, EventKind kind, int n);
+    static bool releaseIgnored(const RuleSource &rules, EventKind kind, int n, const QList<int> *rows = nullptr);
 
     // v x coefficient truncated, or the fixed value f (f < 0: none); clamped to 0..255;
     // 0 for v = 0.

@@ -6,7 +6,7 @@ ConversionResult Simulation::handleEvent(EventKind kind, int number, int value, 
 {
     if (number < 0 || number >= FadeState::Numbers)
         return {};
-    const ConversionResult c = Conversion::convert(source, kind, number, value);
+    const ConversionResult c = Conversion::convert(source, kind, number, value, indexedRows(kind, number));
     states[int(kind)].start(number, c, now, out, kind != EventKind::CC);
     return c;
 }
@@ -39,7 +39,17 @@ void Simulation::reset()
         s.reset();
 }
 
-bool Simulation::releaseIgnored(EventKind kind, int note) const
+bool Simulation::releaseIgnored(EventKind kind, int note)
 {
-    return Conversion::releaseIgnored(source, kind, note);
+    if (note < 0 || note >= FadeState::Numbers)
+        return false;
+    return Conversion::releaseIgnored(source, kind, note, indexedRows(kind, note));
+}
+
+const QList<int> *Simulation::indexedRows(EventKind kind, int n)
+{
+    if (!source.table)
+        return nullptr;
+    index.setModel(source.table);
+    return &index.rows(kind, n);
 }

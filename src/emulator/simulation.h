@@ -5,6 +5,7 @@
 
 #include "conversion.h"
 #include "fadestate.h"
+#include "ruleindex.h"
 
 class DmxOutput;
 
@@ -29,12 +30,16 @@ public:
     void reset();
 
     // Whether a key release without Hold is ignored (its rule is toggled).
-    bool releaseIgnored(EventKind kind, int note) const;
+    bool releaseIgnored(EventKind kind, int note);
 
     const FadeState &state(EventKind kind) const { return states[int(kind)]; }
 
 private:
     DmxOutput *out = nullptr;
+    // The rows of source.table's rules by kind and number, so an event reads only its own.
+    const QList<int> *indexedRows(EventKind kind, int n);
+
     RuleSource source;
+    RuleIndex index;
     FadeState states[3];
 };

@@ -5,6 +5,7 @@ list(APPEND LUMETRA_CORE_SOURCES
   emulator/midimessagelog.cpp
   emulator/conversion.cpp
   emulator/fadestate.cpp
+  emulator/ruleindex.cpp
   emulator/simulation.cpp
   emulator/dmxmonitor.cpp)
 list(APPEND LUMETRA_UI_SOURCES

@@ -1,4 +1,5 @@
 // Rule matching and the target value of one event, and the release decision of a key.
+#include "ruleindex.h"
 #include "ruleset.h"
 
 #include <QTest>
@@ -16,6 +17,7 @@ private slots:
     void releaseIgnored();
     void fadeStep_data();
     void fadeStep();
+    void indexFollowsTableEdits();
 };
 
 void TestConversion::convert_data()
@@ -97,6 +99,16 @@ void TestConversion::convert()
     QTEST(c.fadeOut, "fadeOut");
     QTEST(c.dmx, "dmx");
     QTEST(c.toggle, "toggle");
+
+    // Reading only the indexed rows gives the same result as walking the whole table.
+    RuleIndex index;
+    index.setModel(&rules.model);
+    const ConversionResult d = Conversion::convert(rules.source, kind, number, value, &index.rows(kind, number));
+    QCOMPARE(d.target, c.target);
+    QCOMPARE(d.fadeIn, c.fadeIn);
+    QCOMPARE(d.fadeOut, c.fadeOut);
+    QCOMPARE(d.dmx, c.dmx);
+    QCOMPARE(d.toggle, c.toggle);
 }
 
 void TestConversion::releaseIgnored_data()
@@ -152,6 +164,35 @@ void TestConversion::fadeStep()
 {
     QFETCH(QString, text);
     QTEST(Conversion::fadeStep(text), "step");
+}
+
+void TestConversion::indexFollowsTableEdits()
+{
+    RuleSet rules({rule("1", "CC", "7"), rule("2", "Note", "7 / G-1"), rule("3", "CC", "8")});
+    RuleIndex index;
+    index.setModel(&rules.model);
+    QCOMPARE(index.rows(EventKind::CC, 7), QList<int>{0});
+    QCOMPARE(index.rows(EventKind::Note, 7), QList<int>{1});
+    QVERIFY(index.rows(EventKind::CC, 128).isEmpty());
+    QVERIFY(index.rows(EventKind::AT, -1).isEmpty());
+
+    rules.model.item(2, RuleTable::Controller)->setText("7");
+    QCOMPARE(index.rows(EventKind::CC, 7), (QList<int>{0, 2}));
+    rules.model.item(1, RuleTable::Status)->setText("AT");
+    QVERIFY(index.rows(EventKind::Note, 7).isEmpty());
+    QCOMPARE(index.rows(EventKind::AT, 7), QList<int>{1});
+    rules.model.item(0, RuleTable::Fixed)->setText("80");
+    QCOMPARE(index.rows(EventKind::CC, 7), (QList<int>{0, 2}));
+    rules.model.item(0, RuleTable::Controller)->setText("x");
+    QCOMPARE(index.rows(EventKind::CC, 7), QList<int>{2});
+    rules.model.item(0, RuleTable::Controller)->setText("7");
+    QCOMPARE(index.rows(EventKind::CC, 7), (QList<int>{0, 2}));
+    rules.model.removeRow(0);
+    QCOMPARE(index.rows(EventKind::CC, 7), QList<int>{1});
+    rules.model.insertRow(0, {new QStandardItem("1"), new QStandardItem("9"), new QStandardItem("CC"), new QStandardItem("7")});
+    QCOMPARE(index.rows(EventKind::CC, 7), (QList<int>{0, 2}));
+    rules.model.clear();
+    QVERIFY(index.rows(EventKind::CC, 7).isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestConversion)
