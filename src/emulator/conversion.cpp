@@ -46,6 +46,28 @@ int numberOf(const QString &text)
     return ok ? v : 0;
 }
 
+// The enabled rules of `word` and number n on the selected channel, in row order: each
+// row is handed to `visit` until it returns false.
+template<typename Visit>
+void forEachCandidate(const RuleSource &rules, const QString &word, int n, const QList<int> *rows, Visit visit)
+{
+    const QStandardItemModel *table = rules.table;
+    if (!table)
+        return;
+    const int count = rows ? int(rows->size()) : table->rowCount();
+    for (int i = 0; i < count; ++i) {
+        const int r = rows ? rows->at(i) : i;
+        const QStandardItem *status = table->item(r, RuleTable::Status);
+        if (!status || status->text() != word
+            || Conversion::controllerNumber(cell(table, r, RuleTable::Controller)) != n
+            || !channelMatches(cell(table, r, RuleTable::Channel), rules.channelText)
+            || cell(table, r, RuleTable::Enable) != onText())
+            continue;
+        if (!visit(r))
+            return;
+    }
+}
+
 } // namespace
 
 QString Conversion::statusWord(EventKind kind)
@@ -99,33 +121,21 @@ ConversionResult Conversion::convert(const RuleSource &rules, EventKind kind, in
     QString fixedText, inText, outText;
     bool haveFixed = false, haveIn = false, haveOut = false;
 
-    if (const QStandardItemModel *table = rules.table) {
-        const int count = rows ? int(rows->size()) : table->rowCount();
-        for (int i = 0; i < count; ++i) {
-            const int r = rows ? rows->at(i) : i;
-            const QStandardItem *status = table->item(r, RuleTable::Status);
-            if (!status || status->text() != word)
-                continue;
-            if (controllerNumber(cell(table, r, RuleTable::Controller)) != n)
-                continue;
-            if (!channelMatches(cell(table, r, RuleTable::Channel), rules.channelText))
-                continue;
-            if (cell(table, r, RuleTable::Enable) != onText())
-                continue;
-            auto take = [&](int column, QString *text, bool *have) {
-                if (*have && !lastWins)
-                    return;
-                const QString t = cell(table, r, column);
-                if (t != offText()) {
-                    *text = t;
-                    *have = true;
-                }
-            };
-            take(RuleTable::Fixed, &fixedText, &haveFixed);
-            take(RuleTable::FadeIn, &inText, &haveIn);
-            take(RuleTable::FadeOut, &outText, &haveOut);
-        }
-    }
+    forEachCandidate(rules, word, n, rows, [&](int r) {
+        auto take = [&](int column, QString *text, bool *have) {
+            if (*have && !lastWins)
+                return;
+            const QString t = cell(rules.table, r, column);
+            if (t != offText()) {
+                *text = t;
+                *have = true;
+            }
+        };
+        take(RuleTable::Fixed, &fixedText, &haveFixed);
+        take(RuleTable::FadeIn, &inText, &haveIn);
+        take(RuleTable::FadeOut, &outText, &haveOut);
+        return true;
+    });
 
     const int fixed = haveFixed ? numberOf(fixedText) : -1;
     result.fadeIn = haveIn ? fadeStep(inText) : -1;
@@ -157,19 +167,13 @@ bool Conversion::releaseIgnored(const RuleSource &rules, EventKind kind, int n, 
 {
     if (!rules.table || kind == EventKind::CC)
         return false;
-    const QString word = statusWord(kind);
-    const QStandardItemModel *table = rules.table;
-    const int count = rows ? int(rows->size()) : table->rowCount();
-    for (int i = 0; i < count; ++i) {
-        const int r = rows ? rows->at(i) : i;
-        const QStandardItem *status = table->item(r, RuleTable::Status);
-        if (!status || status->text() != word)
-            continue;
-        if (cell(table, r, RuleTable::Dmx).isEmpty() || controllerNumber(cell(table, r, RuleTable::Controller)) != n
-            || !channelMatches(cell(table, r, RuleTable::Channel), rules.channelText)
-            || cell(table, r, RuleTable::Enable) != onText())
-            continue;
-        return cell(table, r, RuleTable::Toggle) == onText();
-    }
-    return false;
+    bool ignored = false;
+    forEachCandidate(rules, statusWord(kind), n, rows, [&](int r) {
+        // Rules without a DMX channel drive nothing and do not decide.
+        if (cell(rules.table, r, RuleTable::Dmx).isEmpty())
+            return true;
+        ignored = cell(rules.table, r, RuleTable::Toggle) == onText();
+        return false;
+    });
+    return ignored;
 }
