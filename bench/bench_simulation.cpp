@@ -5,6 +5,7 @@
 #include "benchsupport.h"
 #include "dmxmonitor.h"
 #include "globaldata.h"
+#include "registryoutput.h"
 #include "rulemirror.h"
 #include "ruletable.h"
 #include "simulation.h"
@@ -47,7 +48,8 @@ void fillFixtures()
     }
 }
 
-class RegistryOutput : public DmxOutput
+// Every value into the registry at once, as without batching.
+class DirectOutput : public DmxOutput
 {
 public:
     int channelValue(int dmx) const override { return GlobalData::instance().getFixtureChannelValue(dmx); }
@@ -78,6 +80,7 @@ int main(int argc, char *argv[])
     fillFixtures();
 
     RegistryOutput registry;
+    DirectOutput direct;
     Simulation sim(&registry);
     sim.rules() = RuleSource{&rules, &mirror, QStringLiteral("1"), 2.01};
 
@@ -114,6 +117,12 @@ int main(int argc, char *argv[])
         sim.advance(clock);
     });
     out << "simulation: one fade tick, 200 fades into 200 fixtures: " << tickMs << " ms (target < 0.2 ms)\n";
+    sim.setOutput(&direct);
+    const double directMs = medianMs(31, [] {}, [&] {
+        clock += FadeState::TickMs;
+        sim.advance(clock);
+    });
+    out << "simulation: the same tick, each value walking the registry: " << directMs << " ms\n";
 
     DmxMonitor monitor;
     monitor.rules() = sim.rules();

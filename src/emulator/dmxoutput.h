@@ -9,4 +9,7 @@ public:
     virtual int channelValue(int dmx) const = 0;
     // A simulated value for DMX channel `dmx` (1..1024).
     virtual void publish(int dmx, int value) = 0;
+    // The end of one event or one round of fade ticks: an output may apply its values
+    // and repaint once here instead of at every publish.
+    virtual void flush() {}
 };

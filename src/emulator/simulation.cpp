@@ -1,5 +1,7 @@
 #include "simulation.h"
 
+#include "dmxoutput.h"
+
 Simulation::Simulation(DmxOutput *output) : out(output) {}
 
 ConversionResult Simulation::handleEvent(EventKind kind, int number, int value, qint64 now)
@@ -8,13 +10,19 @@ ConversionResult Simulation::handleEvent(EventKind kind, int number, int value, 
         return {};
     const ConversionResult c = Conversion::convert(source, kind, number, value, indexedRows(kind, number));
     states[int(kind)].start(number, c, now, out, kind != EventKind::CC);
+    if (out)
+        out->flush();
     return c;
 }
 
 void Simulation::advance(qint64 now)
 {
+    if (!isFading())
+        return;
     for (FadeState &s : states)
         s.advance(now, out);
+    if (out)
+        out->flush();
 }
 
 qint64 Simulation::nextTick() const

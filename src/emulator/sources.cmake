@@ -7,7 +7,8 @@ list(APPEND LUMETRA_CORE_SOURCES
   emulator/fadestate.cpp
   emulator/ruleindex.cpp
   emulator/simulation.cpp
-  emulator/dmxmonitor.cpp)
+  emulator/dmxmonitor.cpp
+  emulator/registryoutput.cpp)
 list(APPEND LUMETRA_UI_SOURCES
   emulator/light_form.cpp
   emulator/light_form.ui
