@@ -8,7 +8,8 @@ list(APPEND LUMETRA_CORE_SOURCES
   emulator/ruleindex.cpp
   emulator/simulation.cpp
   emulator/dmxmonitor.cpp
-  emulator/registryoutput.cpp)
+  emulator/registryoutput.cpp
+  emulator/holdlatch.cpp)
 list(APPEND LUMETRA_UI_SOURCES
   emulator/light_form.cpp
   emulator/light_form.ui
