@@ -2,7 +2,8 @@ list(APPEND LUMETRA_CORE_SOURCES
   emulator/globaldata.cpp
   emulator/rulemirror.cpp
   emulator/fixturesync.cpp
-  emulator/midimessagelog.cpp)
+  emulator/midimessagelog.cpp
+  emulator/fixturefile.cpp)
 list(APPEND LUMETRA_UI_SOURCES
   emulator/light_form.cpp
   emulator/light_form.ui
