@@ -10,4 +10,5 @@ list(APPEND LUMETRA_UI_SOURCES
   emulator/light_form_rules.cpp
   emulator/fixturedetailsdialog.cpp
   emulator/progressbardelegate.cpp
-  emulator/midimessagepanel.cpp)
+  emulator/midimessagepanel.cpp
+  emulator/fixtureitem.cpp)
