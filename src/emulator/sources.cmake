@@ -8,6 +8,7 @@ list(APPEND LUMETRA_UI_SOURCES
   emulator/light_form.cpp
   emulator/light_form.ui
   emulator/light_form_rules.cpp
+  emulator/light_form_file.cpp
   emulator/fixturedetailsdialog.cpp
   emulator/progressbardelegate.cpp
   emulator/midimessagepanel.cpp
