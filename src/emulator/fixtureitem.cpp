@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QStaticText>
 
 #include <algorithm>
 
@@ -98,12 +99,23 @@ void FixtureItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
         painter->drawRect(inner);
     }
     if (showName) {
-        const QFont font(QStringLiteral("Arial"), 10);
+        static const QFont font(QStringLiteral("Arial"), 10);
+        // Laying out the name is the dearest part of a frame; it changes only with the name
+        // or the width.
+        if (shownFor != qMakePair(fixtureName, r.width())) {
+            shownFor = qMakePair(fixtureName, r.width());
+            const QString shown = displayName(fixtureName, QFontMetricsF(font), r.width());
+            shownText.setText(shown);
+            shownText.setTextFormat(Qt::PlainText);
+            shownText.prepare(QTransform(), font);
+            shownCentred = shown == fixtureName;
+        }
+        const QSizeF size = shownText.size();
+        // Centred when whole, left-aligned when cut; vertically centred in the 20 high band.
+        const qreal x = shownCentred ? r.x() + (r.width() - size.width()) / 2 : r.x();
         painter->setFont(font);
         painter->setPen(Qt::white);
-        const QRectF textRect(r.x(), r.y() + r.height() + 3, r.width(), 20);
-        const QString shown = displayName(fixtureName, QFontMetricsF(font), r.width());
-        painter->drawText(textRect, shown == fixtureName ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter, shown);
+        painter->drawStaticText(QPointF(x, r.y() + r.height() + 3 + (20 - size.height()) / 2), shownText);
     }
 }
 

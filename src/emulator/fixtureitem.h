@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QGraphicsRectItem>
 #include <QMap>
+#include <QPair>
+#include <QStaticText>
 #include <QString>
 
 class GlobalData;
@@ -53,4 +55,7 @@ private:
     bool resizing = false;
     QPointF pressPos;
     QRectF pressRect;
+    QPair<QString, qreal> shownFor;
+    QStaticText shownText;
+    bool shownCentred = true;
 };

@@ -1,4 +1,4 @@
-// The emulator window's File menu: new, open and save fixture projects.
+// The emulator window's fixture projects: new, open and save, and removing fixtures.
 #include "light_form.h"
 #include "ui_light_form.h"
 
@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGraphicsScene>
+#include <QKeyEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -162,4 +165,62 @@ void light_Form::on_pushButton_3_clicked2()
         return;
     projectPath = path;
     writeFixtureFile(projectPath);
+}
+
+void light_Form::on_pushButton_2_clicked()
+{
+    if (!scene)
+        return;
+    QStringList deleted;
+    const QList<QGraphicsItem *> selected = scene->selectedItems();
+    for (QGraphicsItem *item : selected) {
+        auto *fixture = dynamic_cast<FixtureItem *>(item);
+        if (!fixture) {
+            // The details panel's proxy lives as long as the window; only pictures go.
+            if (!item->isWidget())
+                delete item;
+            continue;
+        }
+        const QString name = fixture->getFixtureName();
+        const int answer = Messages::show({Messages::Icon::Question, QStringLiteral("Confirm Deletion"),
+                                           QStringLiteral("Are you sure you want to delete the light fixture: ")
+                                               + name + QStringLiteral("?"),
+                                           {QStringLiteral("Yes"), QStringLiteral("No")}, this});
+        if (answer != 0)
+            continue;
+        fixtureItems.removeIf([&](const FixtureItem *f) { return f->getFixtureName() == name; });
+        GlobalData::instance().removeLightFixture(name);
+        const auto record = std::find_if(fixtureDataList.begin(), fixtureDataList.end(),
+                                         [&](const FixtureData &d) { return d.fixtureName == name; });
+        if (record != fixtureDataList.end()) {
+            for (const ChannelInfo &channel : std::as_const(record->selectedChannels)) {
+                if (!channel.sn.isEmpty())
+                    GlobalData::instance().removePermanentlyUsedSN(channel.sn);
+            }
+            fixtureDataList.erase(record);
+        }
+        if (currentFixture == fixture) {
+            currentFixture = nullptr;
+            if (detailsDialog && detailsDialog->isVisible()) {
+                detailsDialog->hide();
+                detailsDialog->clearAllData();
+            }
+        }
+        deleted << name;
+        delete fixture;
+    }
+    if (!deleted.isEmpty())
+        Messages::information(QStringLiteral("Lights Deleted"),
+                              QStringLiteral("The following lights have been deleted: ")
+                                  + deleted.join(QStringLiteral(", ")),
+                              this);
+    scene->update();
+}
+
+void light_Form::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete)
+        on_pushButton_2_clicked();
+    else
+        event->ignore();
 }

@@ -5,7 +5,10 @@
 #include "globaldata.h"
 #include "light_form.h"
 
+#include <QGraphicsPixmapItem>
+#include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
+#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -261,6 +264,49 @@ private slots:
         QCOMPARE(user.texts(), QStringList{QStringLiteral("Successfully saved to file")});
         QCOMPARE(form.windowTitle(), QStringLiteral("rig"));   // Save As keeps the title
         QVERIFY(readAll(dir.file(QStringLiteral("copy.json"))).contains("\"fixtureName\": \"Wash, left\""));
+    }
+
+    void removeAsksThenReleasesTheFixture()
+    {
+        ScratchDir dir;
+        FakeUser user;
+        light_Form form;
+        form.ensureBuilt();
+        openSample(form, user, dir);
+        FixtureItem *spot = itemNamed(form, QStringLiteral("Spot"));
+        form.currentFixture = spot;
+        auto *picture = form.scene->addPixmap(QPixmap(20, 20));
+        auto *panel = form.scene->addWidget(new QLabel(QStringLiteral("panel")));
+        for (QGraphicsItem *item : {static_cast<QGraphicsItem *>(spot), static_cast<QGraphicsItem *>(picture),
+                                    static_cast<QGraphicsItem *>(panel)}) {
+            item->setFlag(QGraphicsItem::ItemIsSelectable);
+            item->setSelected(true);
+        }
+
+        user.boxes.clear();
+        user.answer = 1;   // No
+        form.on_pushButton_2_clicked();
+        QCOMPARE(user.texts(), QStringList{QStringLiteral("Are you sure you want to delete the light fixture: Spot?")});
+        QCOMPARE(user.boxes.at(0).title, QStringLiteral("Confirm Deletion"));
+        QCOMPARE(user.boxes.at(0).buttons, (QStringList{"Yes", "No"}));
+        QCOMPARE(registryText(), sampleRegistry);
+        QCOMPARE(fixturesOnStage(form), 2);
+        QCOMPARE(form.currentFixture, spot);
+        QVERIFY(!form.scene->items().contains(picture));   // pictures go without a question
+        QVERIFY(form.scene->items().contains(panel));
+
+        user.boxes.clear();
+        user.answer = 0;   // Yes, by the Delete key
+        QTest::keyClick(&form, Qt::Key_Delete);
+        QCOMPARE(user.texts(), (QStringList{QStringLiteral("Are you sure you want to delete the light fixture: Spot?"),
+                                            QStringLiteral("The following lights have been deleted: Spot")}));
+        QCOMPARE(registryText(), QStringList{sampleRegistry.at(1)});
+        QCOMPARE(usedSNs(), QStringList{"20"});
+        QCOMPARE(form.fixtureDataList.size(), 1);
+        QCOMPARE(form.fixtureItems.size(), 1);
+        QCOMPARE(fixturesOnStage(form), 1);
+        QVERIFY(!form.currentFixture);
+        QVERIFY(form.scene->items().contains(panel));
     }
 };
 
