@@ -26,6 +26,14 @@ struct Stage
         view.resize(400, 300);
         view.show();
     }
+    // A standard 50 x 30 fixture at (100, 100).
+    FixtureItem *addFixture(light_Form *form = nullptr)
+    {
+        auto *item = new FixtureItem(QStringLiteral("Par"), form);
+        scene.addItem(item);
+        item->setPos(100, 100);
+        return item;
+    }
     QPoint at(const QPointF &scenePoint) const { return view.mapFromScene(scenePoint); }
     void drag(const QPointF &from, const QPointF &to)
     {
@@ -115,9 +123,7 @@ private slots:
         QFETCH(QPointF, drag);
         QFETCH(qreal, side);
         Stage stage;
-        auto *item = new FixtureItem(QStringLiteral("Par"), nullptr);
-        stage.scene.addItem(item);
-        item->setPos(100, 100);
+        FixtureItem *item = stage.addFixture();
         const QPointF corner(148, 128);   // 2 inside the bottom-right corner of the 50 x 30 item
         QTest::mousePress(stage.view.viewport(), Qt::LeftButton, {}, stage.at(corner));
         QCOMPARE(item->cursor().shape(), Qt::SizeFDiagCursor);
@@ -144,9 +150,7 @@ private slots:
         QFETCH(QPointF, to);
         QFETCH(QPointF, pos);
         Stage stage;
-        auto *item = new FixtureItem(QStringLiteral("Par"), nullptr);
-        stage.scene.addItem(item);
-        item->setPos(100, 100);
+        FixtureItem *item = stage.addFixture();
         stage.drag(QPointF(125, 115), to);
         QCOMPARE(item->pos(), pos);
         QVERIFY(stage.scene.sceneRect().contains(item->sceneBoundingRect()));
@@ -156,9 +160,7 @@ private slots:
     {
         light_Form form;
         Stage stage;
-        auto *item = new FixtureItem(QStringLiteral("Par"), &form);
-        stage.scene.addItem(item);
-        item->setPos(100, 100);
+        FixtureItem *item = stage.addFixture(&form);
         QTest::mouseClick(stage.view.viewport(), Qt::LeftButton, {}, stage.at(QPointF(110, 110)));
         QVERIFY(item->isSelected());
         QCOMPARE(form.currentFixture, item);
@@ -171,9 +173,7 @@ private slots:
         registry.addLightFixture(rgbFixture(0, 255, 0, 255));
         Stage stage;
         stage.scene.setBackgroundBrush(Qt::black);
-        auto *item = new FixtureItem(QStringLiteral("Par"), nullptr);
-        stage.scene.addItem(item);
-        item->setPos(100, 100);
+        FixtureItem *item = stage.addFixture();
         item->setRect(0, 0, 60, 60);
         QImage image(400, 300, QImage::Format_RGB32);
         QPainter painter(&image);
