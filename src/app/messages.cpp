@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -11,6 +13,12 @@ namespace {
 Messages::BoxAnswerer &boxAnswerer()
 {
     static Messages::BoxAnswerer answerer;
+    return answerer;
+}
+
+Messages::TextAnswerer &textAnswerer()
+{
+    static Messages::TextAnswerer answerer;
     return answerer;
 }
 
@@ -39,7 +47,7 @@ QString askFile(const Messages::FileRequest &request)
     const auto options = QFileDialog::DontUseNativeDialog;
     return request.save
         ? QFileDialog::getSaveFileName(nullptr, request.title, request.proposedPath, request.filter, nullptr, options)
-        : QFileDialog::getOpenFileName(nullptr, request.title, QString(), request.filter, nullptr, options);
+        : QFileDialog::getOpenFileName(nullptr, request.title, request.proposedPath, request.filter, nullptr, options);
 }
 
 } // namespace
@@ -49,6 +57,11 @@ namespace Messages {
 void setBoxAnswerer(BoxAnswerer answerer)
 {
     boxAnswerer() = std::move(answerer);
+}
+
+void setTextAnswerer(TextAnswerer answerer)
+{
+    textAnswerer() = std::move(answerer);
 }
 
 void setFileAnswerer(FileAnswerer answerer)
@@ -149,6 +162,24 @@ SaveChoice askSaveChanges(const QString &text)
 QString openFileName(const QString &title, const QString &filter)
 {
     return askFile({false, title, filter, QString()});
+}
+
+QString openFileName(const QString &title, const QString &filter, const QString &folder)
+{
+    return askFile({false, title, filter, folder});
+}
+
+std::optional<QString> textInput(const TextRequest &request, QWidget *parent)
+{
+    if (textAnswerer())
+        return textAnswerer()(request);
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, request.title, request.label, QLineEdit::Normal,
+                                               request.preset, &ok,
+                                               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    if (!ok)
+        return std::nullopt;
+    return text;
 }
 
 QString saveFileName(const QString &title, const QString &filter)

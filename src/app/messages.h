@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QMessageBox;
 class QWidget;
@@ -30,15 +31,24 @@ struct FileRequest
     bool save = false;
     QString title;
     QString filter;
-    QString proposedPath;     // file dialogs that propose a place and name
+    QString proposedPath;     // file dialogs that propose a place and name, or open in a folder
 };
 
 // Answerers stand in for the user: they get each box or dialog and return the index of
 // the chosen button (or the chosen path). Pass an empty function to show real ones again.
 using BoxAnswerer = std::function<int(const Box &)>;
 using FileAnswerer = std::function<QString(const FileRequest &)>;
+struct TextRequest
+{
+    QString title;
+    QString label;
+    QString preset;
+};
+// Returns the entered text, or no value when the dialog is cancelled.
+using TextAnswerer = std::function<std::optional<QString>(const TextRequest &)>;
 void setBoxAnswerer(BoxAnswerer answerer);
 void setFileAnswerer(FileAnswerer answerer);
+void setTextAnswerer(TextAnswerer answerer);
 
 // Shows a modal box and returns the index of the button pressed (-1 when closed otherwise).
 int show(const Box &box);
@@ -71,6 +81,10 @@ SaveChoice askSaveChanges(const QString &text);
 
 // The toolkit's own (non-native) file dialogs, without parent or starting directory.
 QString openFileName(const QString &title, const QString &filter);
+// The same, starting in `folder`.
+QString openFileName(const QString &title, const QString &filter, const QString &folder);
+// A one-line text input without a context-help button; no value when cancelled.
+std::optional<QString> textInput(const TextRequest &request, QWidget *parent = nullptr);
 QString saveFileName(const QString &title, const QString &filter);
 QString saveFileName(const QString &title, const QString &filter, const QString &proposedPath);
 

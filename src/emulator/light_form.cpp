@@ -78,11 +78,6 @@ void light_Form::buildMenuBar()
 
 // Fixture items, the add-fixture dialog and the fixture file fill these in.
 void light_Form::on_pushButton_clicked() {}
-void light_Form::on_pushButton_2_clicked() {}
-void light_Form::on_pushButton_3_clicked() {}
-void light_Form::on_pushButton_4_clicked() {}
-void light_Form::on_pushButton_8_clicked() {}
-void light_Form::on_pushButton_3_clicked2() {}
 
 void light_Form::addMessageToTable(const QString &event, int channel, const QString &number, const QString &value)
 {

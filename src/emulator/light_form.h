@@ -95,9 +95,16 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildMenuBar();
+    // Deletes every fixture item and forgets the fixtures: records, registry, used SNs,
+    // the selected fixture and the details panel's contents. Background pictures stay.
+    void clearFixtures();
+    bool writeFixtureFile(const QString &path);
+    // Where the i-th fixture of a file without stage keys goes: rows inside the visible stage.
+    QPointF loadPosition(int i) const;
     FixtureSync sync();
 
     Ui::light_Form *ui = nullptr;

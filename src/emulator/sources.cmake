@@ -9,11 +9,15 @@ list(APPEND LUMETRA_CORE_SOURCES
   emulator/simulation.cpp
   emulator/dmxmonitor.cpp
   emulator/registryoutput.cpp
-  emulator/holdlatch.cpp)
+  emulator/holdlatch.cpp
+
+  emulator/fixturefile.cpp)
 list(APPEND LUMETRA_UI_SOURCES
   emulator/light_form.cpp
   emulator/light_form.ui
   emulator/light_form_rules.cpp
+  emulator/light_form_file.cpp
   emulator/fixturedetailsdialog.cpp
   emulator/progressbardelegate.cpp
-  emulator/midimessagepanel.cpp)
+  emulator/midimessagepanel.cpp
+  emulator/fixtureitem.cpp)

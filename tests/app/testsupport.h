@@ -50,11 +50,16 @@ public:
             fileRequests << request;
             return fileAnswer;
         });
+        Messages::setTextAnswerer([this](const Messages::TextRequest &request) {
+            textRequests << request;
+            return textAnswer;
+        });
     }
     ~FakeUser()
     {
         Messages::setBoxAnswerer({});
         Messages::setFileAnswerer({});
+        Messages::setTextAnswerer({});
     }
     QStringList texts() const
     {
@@ -69,4 +74,6 @@ public:
     int answer = 0;
     QList<int> answers; // used in turn, before `answer`
     QString fileAnswer;
+    QList<Messages::TextRequest> textRequests;
+    std::optional<QString> textAnswer; // none: the text input is cancelled
 };

@@ -1,0 +1,237 @@
+#include "fixturefile.h"
+
+#include <QtTest>
+
+using FixtureFile::Error;
+
+namespace {
+
+QString describe(const FixtureFile::Contents &c)
+{
+    QStringList fixtures;
+    for (const FixtureFile::Entry &e : c.entries) {
+        QStringList channels, bindings;
+        for (const ChannelInfo &ch : e.data.selectedChannels)
+            channels << QStringLiteral("%1:%2:%3").arg(ch.sn).arg(ch.dmxCH).arg(ch.remark);
+        for (auto it = e.data.channelBindings.cbegin(); it != e.data.channelBindings.cend(); ++it)
+            bindings << QStringLiteral("%1=%2").arg(it.key()).arg(it.value());
+        const FixtureFile::Placement &p = e.placement;
+        QString place = p.present ? QStringLiteral("@%1,%2 %3x%4").arg(p.x).arg(p.y).arg(p.width).arg(p.height)
+                                  : QStringLiteral("@-");
+        place += QStringLiteral(" %1 %2").arg(p.showName ? "name" : "noname", p.picture);
+        fixtures << QStringLiteral("%1|%2|%3|%4").arg(e.data.fixtureName, channels.join(' '), bindings.join(','),
+                                                      place.trimmed());
+    }
+    return fixtures.join(QLatin1String(" ; "));
+}
+
+LightFixture spot()
+{
+    LightFixture f;
+    f.name = QStringLiteral("Spot");
+    f.channels = {{3, 12, QStringLiteral("Front"), 200}, {4, 15, QString(), 0}};
+    f.redDmxChannel = 12;
+    f.brightnessDmxChannel = 15;
+    return f;
+}
+
+LightFixture wash()
+{
+    LightFixture f;
+    f.name = QStringLiteral("Wash, left");
+    f.channels = {{20, 513, QStringLiteral("Stage: left, front"), 0}};
+    f.greenDmxChannel = 513;
+    f.blueDmxChannel = 513;
+    return f;
+}
+
+QByteArray expectedFile()
+{
+    QFile f(QStringLiteral(LUMETRA_TEST_DATA "/fixtures_spot_wash.json"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QMap<QString, FixtureFile::Placement> washPlacement()
+{
+    FixtureFile::Placement p;
+    p.present = true;
+    p.x = 120;
+    p.y = 40.5;
+    p.width = 80;
+    p.height = 80;
+    p.showName = false;
+    p.picture = QStringLiteral("/data/pix/wash.png");
+    return {{QStringLiteral("Wash, left"), p}};
+}
+
+} // namespace
+
+class TestFixtureFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void buildMatchesExpectedFile()
+    {
+        const QByteArray expected = expectedFile();
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(FixtureFile::build({spot(), wash()}, washPlacement()), expected);
+    }
+
+    void emptyRegistryWritesAnEmptyArray()
+    {
+        QCOMPARE(FixtureFile::build({}, {}), QByteArray("[\n]\n"));
+    }
+
+    void writtenFileReadsBack()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rig.json"));
+        QVERIFY(FixtureFile::write(path, FixtureFile::build({spot(), wash()}, washPlacement())));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), expectedFile());
+        const FixtureFile::Contents c = FixtureFile::read(path);
+        QCOMPARE(c.error, Error::None);
+        QCOMPARE(describe(c), QStringLiteral("Spot|3:12:Front 4:15:|Brightness=15,Red=12|@- name ; "
+                                             "Wash, left|20:513:Stage: left, front|Blue=513,Green=513|"
+                                             "@120,40.5 80x80 noname /data/pix/wash.png"));
+        const LightFixture back = FixtureFile::toLightFixture(c.entries.at(0).data);
+        QCOMPARE(back.channels.size(), 2);
+        QCOMPARE(back.channels.at(0).sn, 3);
+        QCOMPARE(back.channels.at(0).value, 0);
+        QCOMPARE(back.redDmxChannel, 12);
+        QCOMPARE(back.greenDmxChannel, -1);
+        QCOMPARE(back.blueDmxChannel, -1);
+        QCOMPARE(back.brightnessDmxChannel, 15);
+    }
+
+    void failedWriteLeavesTheFormerFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(!FixtureFile::write(dir.filePath(QStringLiteral("missing/rig.json")), "[]"));
+        // A folder in the way of the file: the save fails and the folder stays as it was.
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("rig.json")));
+        QVERIFY(!FixtureFile::write(dir.filePath(QStringLiteral("rig.json")), "[]"));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("rig.json"))).isDir());
+    }
+
+    void readRefusesMissingAndOversizedFiles()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(FixtureFile::read(dir.filePath(QStringLiteral("none.json"))).error, Error::CannotOpen);
+        QFile big(dir.filePath(QStringLiteral("big.json")));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(FixtureFile::MaxFileSize + 1));
+        big.close();
+        QCOMPARE(FixtureFile::read(big.fileName()).error, Error::TooLarge);
+    }
+
+    void parse_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("fixtures");
+
+        QTest::newRow("empty array") << QByteArray("[]") << true << QString();
+        QTest::newRow("not json") << QByteArray("[{") << false << QString();
+        QTest::newRow("top level object") << QByteArray(R"({"fixtureName":"A"})") << false << QString();
+        QTest::newRow("missing keys") << QByteArray("[{}]") << true << QStringLiteral("|||@- name");
+        QTest::newRow("sn as number") << QByteArray(R"([{"fixtureName":"A","selectedChannels":[{"sn":7,"dmxCH":3}]}])")
+                                      << true << QStringLiteral("A|7:3:||@- name");
+        QTest::newRow("sn neither text nor whole number")
+            << QByteArray(R"([{"fixtureName":"A","selectedChannels":[{"sn":7.5},{"sn":true}]}])") << true
+            << QStringLiteral("A|:0: :0:||@- name");
+        QTest::newRow("dmx as text") << QByteArray(R"([{"fixtureName":"A","selectedChannels":[{"sn":"1","dmxCH":"12"}]}])")
+                                     << true << QStringLiteral("A|1:0:||@- name");
+        QTest::newRow("binding not whole, unknown key dropped")
+            << QByteArray(R"([{"fixtureName":"A","channelBindings":{"Red":12.5,"Blue":4,"Amber":9}}])") << true
+            << QStringLiteral("A||Blue=4,Red=0|@- name");
+        QTest::newRow("colorMapping ignored")
+            << QByteArray(R"([{"fixtureName":"A","colorMapping":{"Red":1}}])") << true << QStringLiteral("A|||@- name");
+        QTest::newRow("element not an object") << QByteArray(R"([{"fixtureName":"A"}, 3])") << false << QString();
+        QTest::newRow("name not text") << QByteArray(R"([{"fixtureName":12}])") << false << QString();
+        QTest::newRow("bindings not an object") << QByteArray(R"([{"fixtureName":"A","channelBindings":[1]}])")
+                                                << false << QString();
+        QTest::newRow("channels not an array") << QByteArray(R"([{"fixtureName":"A","selectedChannels":{}}])")
+                                               << false << QString();
+        QTest::newRow("channel not an object") << QByteArray(R"([{"fixtureName":"A","selectedChannels":["3"]}])")
+                                               << false << QString();
+        QTest::newRow("duplicate names") << QByteArray(R"([{"fixtureName":"A"},{"fixtureName":"A"}])") << false
+                                         << QString();
+        const QByteArray longest(FixtureFile::MaxNameLength, 'n');
+        QTest::newRow("longest name") << QByteArray("[{\"fixtureName\":\"" + longest + "\"}]") << true
+                                      << QString::fromLatin1(longest + "|||@- name");
+        QTest::newRow("name too long") << QByteArray("[{\"fixtureName\":\"" + longest + "n\"}]") << false << QString();
+        QTest::newRow("remark too long")
+            << QByteArray("[{\"selectedChannels\":[{\"remark\":\"" + QByteArray(FixtureFile::MaxRemarkLength + 1, 'r')
+                          + "\"}]}]")
+            << false << QString();
+        QTest::newRow("stage keys")
+            << QByteArray(R"([{"fixtureName":"A","x":-5,"y":7,"width":32.5,"height":32.5,"showName":false,"picture":"p.png"}])")
+            << true << QStringLiteral("A|||@-5,7 32.5x32.5 noname p.png");
+        QTest::newRow("stage keys partly missing")
+            << QByteArray(R"([{"fixtureName":"A","x":5,"y":7,"width":60}])") << true << QStringLiteral("A|||@- name");
+        QTest::newRow("size out of range")
+            << QByteArray(R"([{"fixtureName":"A","x":5,"y":7,"width":0,"height":9e9}])") << true
+            << QStringLiteral("A|||@- name");
+        QTest::newRow("stage keys of wrong types")
+            << QByteArray(R"([{"fixtureName":"A","x":"5","y":7,"width":60,"height":60,"showName":"no","picture":1}])")
+            << true << QStringLiteral("A|||@- name");
+    }
+
+    void parse()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, ok);
+        QFETCH(QString, fixtures);
+        const FixtureFile::Contents c = FixtureFile::parse(json);
+        QCOMPARE(c.error, ok ? Error::None : Error::BadFormat);
+        QCOMPARE(describe(c), fixtures);
+    }
+
+    void refusesMoreFixturesOrChannelsThanRules_data()
+    {
+        QTest::addColumn<int>("fixtures");
+        QTest::addColumn<int>("channelsEach");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("every rule a fixture") << FixtureFile::MaxFixtures << 1 << true;
+        QTest::newRow("one fixture too many") << FixtureFile::MaxFixtures + 1 << 0 << false;
+        QTest::newRow("one channel too many") << 2 << FixtureFile::MaxChannels / 2 + 1 << false;
+    }
+
+    void refusesMoreFixturesOrChannelsThanRules()
+    {
+        QFETCH(int, fixtures);
+        QFETCH(int, channelsEach);
+        QFETCH(bool, ok);
+        QJsonArray array;
+        QJsonArray channels;
+        for (int c = 0; c < channelsEach; ++c)
+            channels.append(QJsonObject{{"sn", "1"}, {"dmxCH", 1}, {"remark", ""}});
+        for (int i = 0; i < fixtures; ++i)
+            array.append(QJsonObject{{"fixtureName", QString::number(i)}, {"selectedChannels", channels}});
+        const FixtureFile::Contents c = FixtureFile::parse(QJsonDocument(array).toJson());
+        QCOMPARE(c.error, ok ? Error::None : Error::BadFormat);
+        QCOMPARE(c.entries.size(), ok ? fixtures : 0);
+    }
+
+    void snTextsOfNoNumberRegisterAsZero()
+    {
+        FixtureData d;
+        d.fixtureName = QStringLiteral("A");
+        d.selectedChannels = {{QString(), 5, QStringLiteral("x")}, {QStringLiteral("abc"), 6, QString()}};
+        d.channelBindings = {{QStringLiteral("Blue"), 6}};
+        const LightFixture f = FixtureFile::toLightFixture(d);
+        QCOMPARE(f.channels.at(0).sn, 0);
+        QCOMPARE(f.channels.at(1).sn, 0);
+        QCOMPARE(f.channels.at(1).dmxChannel, 6);
+        QCOMPARE(f.blueDmxChannel, 6);
+        QCOMPARE(f.redDmxChannel, -1);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestFixtureFile)
+#include "tst_fixturefile.moc"
