@@ -18,6 +18,7 @@ class MainWindow;
 class About_Dialog;
 class CombinedDelegate;
 class EditHistory;
+class FindBar;
 class ProjectDocument;
 class SharedFocusFilter;
 class AliasEditDialog;
@@ -217,4 +218,10 @@ public Q_SLOTS:
     void upadte_test2();
 private:
     void setupUpgrade();
+
+    // Find bar, Go to SN and the hiding of empty rows (widget_sheet.cpp)
+public:
+    FindBar *findBar = nullptr;
+private:
+    void setupSheet();
 };

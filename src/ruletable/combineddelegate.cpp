@@ -37,7 +37,9 @@ void CombinedDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     QStyledItemDelegate::paint(painter, option, index);
     const QString text = index.data(Qt::DisplayRole).toString();
     painter->save();
-    const QColor fill = (index.row() % 2) ? QColor(0x4F, 0x4F, 0x4F) : QColor(0xB5, 0xB5, 0xB5);
+    const bool found = isHighlighted && isHighlighted(index.row());
+    const QColor plain = (index.row() % 2) ? QColor(0x4F, 0x4F, 0x4F) : QColor(0xB5, 0xB5, 0xB5);
+    const QColor fill = found ? QColor(0xF2, 0xD5, 0x5C) : plain;
     painter->fillRect(option.rect, fill);
     painter->setPen(TextContrast::readableOn(fill));
     CellPainting::drawText(painter, option.rect, text);

@@ -3,6 +3,8 @@
 
 #include <QStyledItemDelegate>
 
+#include <functional>
+
 class CombinedDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -22,6 +24,9 @@ public:
     // each editor carries the model index it edits in its property "index".
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
+
+    // Rows painted with the highlight of find matches; none when unset.
+    std::function<bool(int row)> isHighlighted;
 
     int cnum = 2;
     // The text a Status editor reported last, in any row; it picks the Controller default.

@@ -1,0 +1,169 @@
+// The find bar, Go to SN and "Hide empty rows" driven by keys, as a user would.
+#include "combineddelegate.h"
+#include "findbar.h"
+#include "mytableview.h"
+#include "mytableview2.h"
+#include "ruletable.h"
+#include "testsupport.h"
+#include "widget.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTest>
+
+class TestWidgetSheet : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void findStepsThroughMatches();
+    void refusedQueryIsShown();
+    void matchesFollowEdits();
+    void goToSn_data();
+    void goToSn();
+    void hideEmptyRows();
+};
+
+namespace {
+
+void setRule(Widget &w, int row, const QString &dmx, const QString &status, const QString &controller)
+{
+    const QStringList cells{QString::number(row + 1), dmx, status, controller, "ALL", "OFF", "OFF", "OFF", "OFF", "ON"};
+    for (int c = 1; c < cells.size(); ++c)
+        w.ruleModel->setData(w.ruleModel->index(row, c), cells.at(c));
+}
+
+// A shown window with three rules: DMX 12 in rows 5 and 40, DMX 7 in row 100.
+struct Shown
+{
+    ScratchDir scratch;
+    FakeUser user;
+    Widget w;
+    MyTableView *rules = nullptr;
+    Shown()
+    {
+        RuleTable::fillEmptyRules(w.ruleModel);
+        setRule(w, 5, "12", "Note", "60 / C4");
+        setRule(w, 40, "12", "CC", "7");
+        setRule(w, 100, "7", "AT", "60 / C4");
+        w.show();
+        rules = w.findChild<MyTableView *>(QStringLiteral("tableView"));
+        rules->setFocus();
+    }
+    int current() const { return rules->currentIndex().row(); }
+};
+
+} // namespace
+
+void TestWidgetSheet::findStepsThroughMatches()
+{
+    Shown s;
+    QVERIFY(QTest::qWaitForWindowActive(&s.w));
+    QVERIFY(!s.w.findBar->isVisible());
+    QTest::keyClick(&s.w, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(s.w.findBar->isVisible());
+    QTRY_VERIFY(s.w.findBar->queryField->hasFocus());
+    QTest::keyClicks(s.w.findBar->queryField, "12");
+    QCOMPARE(s.w.findBar->matches(), (QList<int>{5, 40}));
+    QVERIFY(s.w.delegate->isHighlighted(40));
+    QVERIFY(!s.w.delegate->isHighlighted(100));
+    QCOMPARE(s.w.findBar->statusLabel->text(), QStringLiteral("2 matching rows"));
+
+    QTest::keyClick(s.w.findBar->queryField, Qt::Key_Return);
+    QCOMPARE(s.current(), 5);
+    QTest::keyClick(&s.w, Qt::Key_F3);
+    QCOMPARE(s.current(), 40);
+    QTest::keyClick(&s.w, Qt::Key_F3);
+    QCOMPARE(s.current(), 5);  // wraps
+    QTest::keyClick(&s.w, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(s.current(), 40);
+
+    QTest::keyClick(s.w.findBar->queryField, Qt::Key_Escape);
+    QVERIFY(!s.w.findBar->isVisible());
+    QVERIFY(s.w.findBar->matches().isEmpty());
+    QVERIFY(!s.w.delegate->isHighlighted(40));
+}
+
+void TestWidgetSheet::refusedQueryIsShown()
+{
+    Shown s;
+    s.w.findBar->openFind();
+    s.w.findBar->queryField->setText("1025");
+    QVERIFY(s.w.findBar->matches().isEmpty());
+    QCOMPARE(s.w.findBar->statusLabel->text(), QStringLiteral("DMX channels run from 1 to 1024."));
+    s.w.findBar->queryField->setText("Note 1");
+    QCOMPARE(s.w.findBar->statusLabel->text(), QStringLiteral("No matching rule"));
+}
+
+void TestWidgetSheet::matchesFollowEdits()
+{
+    Shown s;
+    s.w.findBar->openFind();
+    s.w.findBar->queryField->setText("AT");
+    QCOMPARE(s.w.findBar->matches(), (QList<int>{100}));
+    setRule(s.w, 7, "3", "AT", "61 / C#4");
+    QTRY_COMPARE(s.w.findBar->matches(), (QList<int>{7, 100}));
+    // A remark holding the text is found as well.
+    s.w.remarkModel->setData(s.w.remarkModel->index(9, 0), "fog machine");
+    s.w.findBar->queryField->setText("FOG");
+    QCOMPARE(s.w.findBar->matches(), (QList<int>{9}));
+}
+
+void TestWidgetSheet::goToSn_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("first") << "1" << 0 << "";
+    QTest::newRow("last") << "3072" << 3071 << "";
+    QTest::newRow("past the end") << "3073" << -1 << "No row has SN \"3073\"";
+    QTest::newRow("not a number") << "ten" << -1 << "No row has SN \"ten\"";
+}
+
+void TestWidgetSheet::goToSn()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, row);
+    QFETCH(QString, status);
+    Shown s;
+    QVERIFY(QTest::qWaitForWindowActive(&s.w));
+    QTest::keyClick(&s.w, Qt::Key_G, Qt::ControlModifier);
+    QTRY_VERIFY(s.w.findBar->snField->hasFocus());
+    const int before = s.current();
+    QTest::keyClicks(s.w.findBar->snField, typed);
+    QTest::keyClick(s.w.findBar->snField, Qt::Key_Return);
+    QCOMPARE(s.current(), row < 0 ? before : row);
+    QCOMPARE(s.w.findBar->statusLabel->text(), status);
+}
+
+void TestWidgetSheet::hideEmptyRows()
+{
+    Shown s;
+    auto *remarks = s.w.findChild<MyTableView2 *>(QStringLiteral("tableView_2"));
+    s.w.remarkModel->setData(s.w.remarkModel->index(9, 0), "spare");
+    s.w.findBar->openFind();
+    s.w.findBar->hideEmptyBox->click();
+    for (int r : {0, 6, 3071}) {
+        QVERIFY(s.rules->isRowHidden(r));
+        QVERIFY(remarks->isRowHidden(r));
+    }
+    for (int r : {5, 9, 40, 100}) {
+        QVERIFY(!s.rules->isRowHidden(r));
+        QVERIFY(!remarks->isRowHidden(r));
+    }
+    // A rule typed elsewhere shows its row; going to an empty row shows it too.
+    setRule(s.w, 2000, "1", "CC", "1");
+    QTRY_VERIFY(!s.rules->isRowHidden(2000));
+    s.w.findBar->snField->setText("3");
+    s.w.findBar->goToSn();
+    QVERIFY(!s.rules->isRowHidden(2));
+    QCOMPARE(s.current(), 2);
+    // Closing the bar shows every row again.
+    s.w.findBar->closeBar();
+    QVERIFY(!s.rules->isRowHidden(0));
+    QVERIFY(!remarks->isRowHidden(3071));
+}
+
+QTEST_MAIN(TestWidgetSheet)
+#include "tst_widget_sheet.moc"
