@@ -173,6 +173,7 @@ int DeviceSession::transmit(const QByteArray &stream)
 
 void DeviceSession::sendingProgress(qint64 sent, qint64 total)
 {
+    m_setPercent = int(sent * 100 / qMax<qint64>(total, 1));
     if (auto *bar = m_port->busyNotice->findChild<QProgressBar *>())
         bar->setValue(int(sent * 100 / qMax<qint64>(total, 1)));
 }

@@ -21,6 +21,8 @@ public:
     bool isLinkConnected() const;
     // True from the first piece of a Set until the box confirmed it or the Set failed.
     bool setRunning() const { return m_setRunning; }
+    // How much of a running Set has been sent, 0..100.
+    int setPercent() const { return m_setPercent; }
 
     void toggleConnection();
     void accepted(bool sure);
@@ -51,5 +53,6 @@ private:
     Widget *m_window;
     SerialPort *m_port;
     bool m_setRunning = false;
+    int m_setPercent = 0;
     bool m_readRequested = false; // a user's Read waits for its table
 };

@@ -43,6 +43,8 @@ public Q_SLOTS:
     void findNext();
     void findPrevious();
     void goToSn();
+    // Selects the row's SN cell and scrolls both tables to it, showing it if hidden.
+    void showRow(int row);
     // Runs the query again over the tables as they are now.
     void refresh();
 
@@ -55,7 +57,6 @@ protected:
 
 private:
     void step(bool forward);
-    void showRow(int row);
     void applyHiding();
     void showCount();
 

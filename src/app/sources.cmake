@@ -13,6 +13,8 @@ list(APPEND LUMETRA_UI_SOURCES
   app/widget_emulator.cpp
   app/widget_sheet.cpp
   app/findbar.cpp
+  app/checkpanel.cpp
+  app/statusline.cpp
   app/mainwindow.cpp
   app/mainwindow.ui
   app/about_dialog.cpp

@@ -19,6 +19,8 @@ class About_Dialog;
 class CombinedDelegate;
 class EditHistory;
 class FindBar;
+class CheckPanel;
+class StatusLine;
 class ProjectDocument;
 class SharedFocusFilter;
 class AliasEditDialog;
@@ -219,9 +221,13 @@ public Q_SLOTS:
 private:
     void setupUpgrade();
 
-    // Find bar, Go to SN and the hiding of empty rows (widget_sheet.cpp)
+    // Find bar, Go to SN, the hiding of empty rows, the rule check and the status line
+    // (widget_sheet.cpp)
 public:
     FindBar *findBar = nullptr;
+    CheckPanel *checkPanel = nullptr;
+    StatusLine *statusLine = nullptr;
 private:
     void setupSheet();
+    void setupStatusLine();
 };

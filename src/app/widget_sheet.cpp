@@ -1,14 +1,21 @@
-// The find bar and Go to SN, owned by the main window and reached from the Edit menu.
+// The find bar, Go to SN and the rule check, owned by the main window and reached from the Edit menu.
 #include "widget.h"
 #include "ui_widget.h"
 
 #include "aliasstore.h"
+#include "checkpanel.h"
 #include "combineddelegate.h"
+#include "devicesession.h"
 #include "findbar.h"
 #include "mainwindow.h"
+#include "projectdocument.h"
+#include "serialport.h"
+#include "statusline.h"
+#include "tablestream.h"
 #include "ui_mainwindow.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 
 void Widget::setupSheet()
@@ -23,6 +30,14 @@ void Widget::setupSheet()
     delegate->isHighlighted = [this](int row) { return findBar->isMatch(row); };
     connect(findBar, &FindBar::matchesChanged, ui->tableView->viewport(), qOverload<>(&QWidget::update));
 
+    checkPanel = new CheckPanel(this);
+    checkPanel->setObjectName(QStringLiteral("checkPanel"));
+    ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->horizontalLayout_tables) + 1, checkPanel);
+    checkPanel->attach(ruleModel);
+    delegate->check = &checkPanel->check();
+    connect(checkPanel, &CheckPanel::markersChanged, ui->tableView->viewport(), qOverload<>(&QWidget::update));
+    connect(checkPanel, &CheckPanel::rowRequested, findBar, &FindBar::showRow);
+
     QMenu *edit = menuWindow->ui->menuEdit;
     edit->addSeparator();
     auto addItem = [&](const QString &text, const QKeySequence &key, auto slot) {
@@ -31,8 +46,46 @@ void Widget::setupSheet()
         connect(action, &QAction::triggered, findBar, slot);
         return action;
     };
+    QAction *checkItem = edit->addAction(QStringLiteral("Rule Check"));
+    checkItem->setObjectName(QStringLiteral("actionRule_Check"));
+    checkItem->setCheckable(true);
+    checkItem->setShortcut(QKeySequence(Qt::Key_F8));
+    connect(checkItem, &QAction::toggled, checkPanel, &QWidget::setVisible);
     addItem(QStringLiteral("Find..."), QKeySequence::Find, &FindBar::openFind)->setObjectName(QStringLiteral("actionFind"));
     addItem(QStringLiteral("Find Next"), QKeySequence(Qt::Key_F3), &FindBar::findNext);
     addItem(QStringLiteral("Find Previous"), QKeySequence(Qt::SHIFT | Qt::Key_F3), &FindBar::findPrevious);
     addItem(QStringLiteral("Go to SN..."), QKeySequence(Qt::CTRL | Qt::Key_G), &FindBar::openGoTo);
+}
+
+void Widget::setupStatusLine()
+{
+    statusLine = new StatusLine(this);
+    statusLine->setObjectName(QStringLiteral("statusLine"));
+    ui->verticalLayout->addWidget(statusLine);
+    StatusLine::Sources sources;
+    sources.link = [this] {
+        if (!isLinkConnected())
+            return QStringLiteral("Not connected");
+        return QStringLiteral("Connected: %1 (%2)").arg(ui->comboBox_ComDevices->currentText(), serialPort->portName());
+    };
+    sources.file = [this] {
+        const QString path = projectDocument->path();
+        const QString name = path.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path).fileName();
+        return name + (projectDocument->isModified() ? QStringLiteral(" (unsaved changes)") : QStringLiteral(" (saved)"));
+    };
+    sources.rulesInUse = [this] { return checkPanel->rulesInUse(); };
+    sources.progress = [this]() -> QPair<QString, int> {
+        if (device->setRunning())
+            return {QStringLiteral("Set"), device->setPercent()};
+        const BoxReceiver *receiver = serialPort->receiver();
+        if (receiver->receivingTable())
+            return {QStringLiteral("Read"), int(receiver->streamSoFar().size() * 100 / TableStream::Size)};
+        return {};
+    };
+    statusLine->setSources(sources);
+    statusLine->setCheckSummary(checkPanel->summary());
+    connect(checkPanel, &CheckPanel::checked, statusLine, [this] {
+        statusLine->setCheckSummary(checkPanel->summary());
+        statusLine->refresh();
+    });
 }

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class RuleCheck;
+
 class CombinedDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -25,6 +27,9 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
 
+    // Where the SN markers come from once the window checks the table; without it the
+    // delegate marks incomplete rows by itself. Not owned.
+    const RuleCheck *check = nullptr;
     // Rows painted with the highlight of find matches; none when unset.
     std::function<bool(int row)> isHighlighted;
 
@@ -41,4 +46,6 @@ public Q_SLOTS:
 
 private:
     static bool isIncompleteRow(const QModelIndex &index);
+    void paintMarker(QPainter *painter, const QRect &rect, int row) const;
+    QString markerTip(int row) const;
 };

@@ -1,5 +1,7 @@
 // The find bar, Go to SN and "Hide empty rows" driven by keys, as a user would.
+#include "checkpanel.h"
 #include "combineddelegate.h"
+#include "statusline.h"
 #include "findbar.h"
 #include "mytableview.h"
 #include "mytableview2.h"
@@ -10,6 +12,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -23,6 +27,10 @@ private Q_SLOTS:
     void goToSn_data();
     void goToSn();
     void hideEmptyRows();
+    void checkMarksConflictsLive();
+    void checkListJumpsToRow();
+    void emptyEnableIsNoFinding();
+    void statusLineFollowsTableAndFile();
 };
 
 namespace {
@@ -163,6 +171,85 @@ void TestWidgetSheet::hideEmptyRows()
     s.w.findBar->closeBar();
     QVERIFY(!s.rules->isRowHidden(0));
     QVERIFY(!remarks->isRowHidden(3071));
+}
+
+void TestWidgetSheet::checkMarksConflictsLive()
+{
+    Shown s;
+    s.w.checkPanel->flush();
+    QVERIFY(s.w.checkPanel->check().rowsOf(RuleCheck::Conflict).isEmpty());
+    // Row 41 listens to the same message as row 5 and drives the same DMX channel.
+    setRule(s.w, 41, "12", "Note", "60 / C4");
+    QTRY_COMPARE(s.w.checkPanel->check().rowsOf(RuleCheck::Conflict), (QList<int>{5, 41}));
+    QCOMPARE(s.w.checkPanel->check().strongest(40), std::optional(RuleCheck::Note));
+    QStyleOptionViewItem option;
+    option.rect = s.rules->visualRect(s.w.ruleModel->index(41, 0));
+    const QString tip = s.w.delegate->toolTipFor(s.w.ruleModel->index(41, 0), option);
+    QVERIFY2(tip.contains("SN 6"), qPrintable(tip));
+    QVERIFY(s.w.checkPanel->summaryLabel->text().startsWith("2 conflicts"));
+    // Another note ends the conflict.
+    s.w.ruleModel->setData(s.w.ruleModel->index(41, RuleTable::Controller), "61 / C#4");
+    QTRY_VERIFY(s.w.checkPanel->check().rowsOf(RuleCheck::Conflict).isEmpty());
+}
+
+void TestWidgetSheet::checkListJumpsToRow()
+{
+    Shown s;
+    QVERIFY(QTest::qWaitForWindowActive(&s.w));
+    s.w.ruleModel->setData(s.w.ruleModel->index(700, RuleTable::Dmx), "9");
+    QTest::keyClick(&s.w, Qt::Key_F8);
+    QVERIFY(s.w.checkPanel->isVisible());
+    QListWidget *list = s.w.checkPanel->list;
+    QTRY_VERIFY(list->count() > 0);
+    int found = -1;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->text().startsWith("SN 701  Incomplete"))
+            found = i;
+    }
+    QVERIFY(found >= 0);
+    const QRect rect = list->visualItemRect(list->item(found));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    QCOMPARE(s.current(), 700);
+    QTest::keyClick(&s.w, Qt::Key_F8);
+    QVERIFY(!s.w.checkPanel->isVisible());
+}
+
+void TestWidgetSheet::emptyEnableIsNoFinding()
+{
+    Shown s;
+    // The encoder stores such a row as a disabled rule: neither the check nor the delegate
+    // marks it.
+    s.w.ruleModel->setData(s.w.ruleModel->index(100, RuleTable::Enable), "");
+    s.w.checkPanel->flush();
+    QCOMPARE(s.w.checkPanel->check().strongest(100), std::nullopt);
+    QVERIFY(!RuleTable::isIncompleteRule(RuleTable::rowTexts(s.w.ruleModel, 100)));
+    s.w.ruleModel->setData(s.w.ruleModel->index(100, RuleTable::Toggle), "");
+    s.w.checkPanel->flush();
+    QCOMPARE(s.w.checkPanel->check().strongest(100), std::optional(RuleCheck::Incomplete));
+    QVERIFY(RuleTable::isIncompleteRule(RuleTable::rowTexts(s.w.ruleModel, 100)));
+}
+
+void TestWidgetSheet::statusLineFollowsTableAndFile()
+{
+    Shown s;
+    StatusLine *line = s.w.statusLine;
+    QTRY_COMPARE(line->rulesLabel->text(), QStringLiteral("3 of 3072 rules in use"));
+    QCOMPARE(line->linkLabel->text(), QStringLiteral("Not connected"));
+    QVERIFY(!line->progressBar->isVisible());
+    QCOMPARE(line->checkLabel->text(), QStringLiteral("0 conflicts, 2 notes, 0 incomplete"));
+
+    QVERIFY(s.w.saveProject(s.scratch.file("show.txt")));
+    QVERIFY(s.w.openProject(s.scratch.file("show.txt")));
+    QTRY_COMPARE(line->fileLabel->text(), QStringLiteral("show.txt (saved)"));
+    // Delete on a rule's Toggle cell: one edit step, the row becomes incomplete.
+    const QModelIndex toggle = s.w.ruleModel->index(5, RuleTable::Toggle);
+    s.rules->setCurrentIndex(toggle);
+    s.rules->selectionModel()->select(toggle, QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(s.rules, Qt::Key_Delete);
+    QCOMPARE(s.w.ruleModel->data(toggle).toString(), QString());
+    QTRY_COMPARE(line->rulesLabel->text(), QStringLiteral("2 of 3072 rules in use"));
+    QCOMPARE(line->checkLabel->text(), QStringLiteral("0 conflicts, 0 notes, 1 incomplete"));
+    QTRY_COMPARE(line->fileLabel->text(), QStringLiteral("show.txt (unsaved changes)"));
 }
 
 QTEST_MAIN(TestWidgetSheet)
