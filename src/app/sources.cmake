@@ -15,6 +15,7 @@ list(APPEND LUMETRA_UI_SOURCES
   app/findbar.cpp
   app/checkpanel.cpp
   app/statusline.cpp
+  app/csvexchange.cpp
   app/mainwindow.cpp
   app/mainwindow.ui
   app/about_dialog.cpp

@@ -227,6 +227,10 @@ public:
     FindBar *findBar = nullptr;
     CheckPanel *checkPanel = nullptr;
     StatusLine *statusLine = nullptr;
+public Q_SLOTS:
+    // File > "Export CSV..." and "Import CSV..." with their file dialogs.
+    void exportCsv();
+    void importCsv();
 private:
     void setupSheet();
     void setupStatusLine();

@@ -5,9 +5,12 @@
 #include "aliasstore.h"
 #include "checkpanel.h"
 #include "combineddelegate.h"
+#include "csvexchange.h"
 #include "devicesession.h"
 #include "findbar.h"
 #include "mainwindow.h"
+#include "messages.h"
+#include "mytableview.h"
 #include "projectdocument.h"
 #include "serialport.h"
 #include "statusline.h"
@@ -37,6 +40,19 @@ void Widget::setupSheet()
     delegate->check = &checkPanel->check();
     connect(checkPanel, &CheckPanel::markersChanged, ui->tableView->viewport(), qOverload<>(&QWidget::update));
     connect(checkPanel, &CheckPanel::rowRequested, findBar, &FindBar::showRow);
+
+    QMenu *file = menuWindow->ui->menuFile;
+    QAction *exportItem = new QAction(QStringLiteral("Export CSV..."), file);
+    QAction *importItem = new QAction(QStringLiteral("Import CSV..."), file);
+    exportItem->setObjectName(QStringLiteral("actionExport_CSV"));
+    importItem->setObjectName(QStringLiteral("actionImport_CSV"));
+    file->insertActions(menuWindow->ui->actionExit, {importItem, exportItem});
+    file->insertSeparator(menuWindow->ui->actionExit);
+    connect(exportItem, &QAction::triggered, this, &Widget::exportCsv);
+    connect(importItem, &QAction::triggered, this, &Widget::importCsv);
+    connect(ui->tableView, &MyTableView::pasteRefused, this, [](const QString &text) {
+        Messages::warning(QStringLiteral("Paste"), text);
+    });
 
     QMenu *edit = menuWindow->ui->menuEdit;
     edit->addSeparator();
@@ -88,4 +104,26 @@ void Widget::setupStatusLine()
         statusLine->setCheckSummary(checkPanel->summary());
         statusLine->refresh();
     });
+}
+
+void Widget::exportCsv()
+{
+    const QString path = Messages::saveFileName(QStringLiteral("Export CSV"), QStringLiteral("CSV files (*.csv)"));
+    if (path.isEmpty())
+        return;
+    const QString error = CsvExchange(ruleModel, remarkModel, editHistory).exportTo(path);
+    if (!error.isEmpty())
+        Messages::warning(QStringLiteral("Export CSV"), QStringLiteral("The table was not exported: %1").arg(error));
+}
+
+void Widget::importCsv()
+{
+    const QString path = Messages::openFileName(QStringLiteral("Import CSV"), QStringLiteral("CSV files (*.csv);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    const CsvExchange::Outcome outcome = CsvExchange(ruleModel, remarkModel, editHistory).importFrom(path, cnum);
+    if (!outcome.applied || outcome.report.contains(QLatin1Char('\n')))
+        Messages::warning(QStringLiteral("Import CSV"), outcome.report);
+    else
+        Messages::information(QStringLiteral("Import CSV"), outcome.report);
 }

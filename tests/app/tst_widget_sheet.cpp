@@ -1,6 +1,8 @@
 // The find bar, Go to SN and "Hide empty rows" driven by keys, as a user would.
 #include "checkpanel.h"
 #include "combineddelegate.h"
+#include "edithistory.h"
+#include "tableedits.h"
 #include "statusline.h"
 #include "findbar.h"
 #include "mytableview.h"
@@ -10,6 +12,8 @@
 #include "widget.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,6 +35,10 @@ private Q_SLOTS:
     void checkListJumpsToRow();
     void emptyEnableIsNoFinding();
     void statusLineFollowsTableAndFile();
+    void copyPutsTabSeparatedText();
+    void pasteFromSpreadsheet();
+    void csvRoundTrip();
+    void csvImportReportsRefusedLines();
 };
 
 namespace {
@@ -51,6 +59,8 @@ struct Shown
     MyTableView *rules = nullptr;
     Shown()
     {
+        // The rows below name note 60 "C4".
+        w.restoreConvention(2);
         RuleTable::fillEmptyRules(w.ruleModel);
         setRule(w, 5, "12", "Note", "60 / C4");
         setRule(w, 40, "12", "CC", "7");
@@ -250,6 +260,75 @@ void TestWidgetSheet::statusLineFollowsTableAndFile()
     QTRY_COMPARE(line->rulesLabel->text(), QStringLiteral("2 of 3072 rules in use"));
     QCOMPARE(line->checkLabel->text(), QStringLiteral("0 conflicts, 0 notes, 1 incomplete"));
     QTRY_COMPARE(line->fileLabel->text(), QStringLiteral("show.txt (unsaved changes)"));
+}
+
+void TestWidgetSheet::copyPutsTabSeparatedText()
+{
+    Shown s;
+    const QModelIndex from = s.w.ruleModel->index(5, RuleTable::Dmx);
+    const QModelIndex to = s.w.ruleModel->index(6, RuleTable::Controller);
+    s.rules->setCurrentIndex(from);
+    s.rules->selectionModel()->select(QItemSelection(from, to), QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(s.rules, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("12\tNote\t60 / C4\n\t\t\n"));
+    // Our own copy still pastes through the private buffer.
+    s.rules->setCurrentIndex(s.w.ruleModel->index(20, RuleTable::Dmx));
+    QTest::keyClick(s.rules, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(RuleTable::cellText(s.w.ruleModel, 20, RuleTable::Status), QStringLiteral("Note"));
+}
+
+void TestWidgetSheet::pasteFromSpreadsheet()
+{
+    Shown s;
+    const QList<TableEdits::TableRow> before = TableEdits::readRows(s.w.ruleModel, s.w.remarkModel);
+    QGuiApplication::clipboard()->setText("7\tCC\t9\r\n2000\tNote\t60\r\n");
+    s.rules->setCurrentIndex(s.w.ruleModel->index(200, RuleTable::Dmx));
+    QTest::keyClick(s.rules, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(RuleTable::cellText(s.w.ruleModel, 200, RuleTable::Dmx), QStringLiteral("7"));
+    QCOMPARE(RuleTable::cellText(s.w.ruleModel, 200, RuleTable::Controller), QStringLiteral("9"));
+    QCOMPARE(RuleTable::cellText(s.w.ruleModel, 201, RuleTable::Dmx), QString());
+    QCOMPARE(s.user.boxes.size(), 1);
+    QVERIFY2(s.user.texts().first().contains("SN 202, DMX Channels"), qPrintable(s.user.texts().first()));
+    // One undo step takes the whole paste back.
+    s.w.editHistory->undo();
+    QCOMPARE(TableEdits::readRows(s.w.ruleModel, s.w.remarkModel), before);
+}
+
+void TestWidgetSheet::csvRoundTrip()
+{
+    Shown s;
+    s.w.remarkModel->setData(s.w.remarkModel->index(40, 0), "fog, \"big\" one");
+    const QList<TableEdits::TableRow> before = TableEdits::readRows(s.w.ruleModel, s.w.remarkModel);
+    s.user.fileAnswer = s.scratch.file("table.csv");
+    s.w.exportCsv();
+    QVERIFY(readAll(s.user.fileAnswer).contains("\"fog, \"\"big\"\" one\""));
+    RuleTable::clearTable(s.w.ruleModel, s.w.remarkModel);
+    const QList<TableEdits::TableRow> cleared = TableEdits::readRows(s.w.ruleModel, s.w.remarkModel);
+    s.w.importCsv();
+    QCOMPARE(TableEdits::readRows(s.w.ruleModel, s.w.remarkModel), before);
+    QCOMPARE(s.user.texts().last(), QStringLiteral("3072 rows imported."));
+    s.w.editHistory->undo();
+    QCOMPARE(TableEdits::readRows(s.w.ruleModel, s.w.remarkModel), cleared);
+}
+
+void TestWidgetSheet::csvImportReportsRefusedLines()
+{
+    Shown s;
+    const QList<TableEdits::TableRow> before = TableEdits::readRows(s.w.ruleModel, s.w.remarkModel);
+    s.user.fileAnswer = s.scratch.file("bad.csv");
+    writeFile(s.user.fileAnswer, "SN,DMX Channels,Status,Controller,Channel,Fixed Value,Fade In,Fade Out,Toggle,Enable,Remark\r\n"
+                                 "1,5,CC,7,ALL,OFF,OFF,OFF,OFF,ON,\r\n"
+                                 "2,5,Loud,7,ALL,OFF,OFF,OFF,OFF,ON,\r\n");
+    s.w.importCsv();
+    QCOMPARE(RuleTable::cellText(s.w.ruleModel, 0, RuleTable::Dmx), QStringLiteral("5"));
+    QCOMPARE(s.user.boxes.size(), 1);
+    QVERIFY2(s.user.texts().first().contains("Line 3"), qPrintable(s.user.texts().first()));
+    // A file that is no table changes nothing.
+    writeFile(s.user.fileAnswer, QByteArray("\x00\x01 not a table", 17));
+    s.w.editHistory->undo();
+    s.w.importCsv();
+    QVERIFY(s.user.texts().last().contains("The table is unchanged."));
+    QCOMPARE(TableEdits::readRows(s.w.ruleModel, s.w.remarkModel), before);
 }
 
 QTEST_MAIN(TestWidgetSheet)
