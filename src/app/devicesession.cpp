@@ -123,6 +123,10 @@ void DeviceSession::portError(QSerialPort::SerialPortError error)
 
 void DeviceSession::tableArrived(const QList<QByteArray> &records)
 {
+    if (std::exchange(m_compareRequested, false)) {
+        Q_EMIT boxTableForComparison(records);
+        return;
+    }
     // A Read starts the table afresh only now that a whole one is here.
     if (std::exchange(m_readRequested, false)) {
         RuleTable::resetRemarks(m_window->remarkModel);
@@ -149,6 +153,18 @@ void DeviceSession::read()
         return;
     // The table on screen stays until a sound one replaces it.
     m_readRequested = true;
+    m_port->requestTable();
+}
+
+void DeviceSession::compareWithBox()
+{
+    if (!isLinkConnected()) {
+        Messages::notConnected(m_window);
+        return;
+    }
+    if (refuseWhileSetting())
+        return;
+    m_compareRequested = true;
     m_port->requestTable();
 }
 
@@ -218,12 +234,14 @@ bool DeviceSession::refuseWhileSetting()
 void DeviceSession::tableRefused(const QString &reason)
 {
     m_readRequested = false;
+    m_compareRequested = false;
     warn(QStringLiteral("The table from the device was damaged (%1) and has been ignored.\n").arg(reason)
          + Unchanged);
 }
 
 void DeviceSession::timedOut(BoxReceiver::TimeOut which)
 {
+    m_compareRequested = false;
     switch (which) {
     case BoxReceiver::TimeOut::Acceptance:
         m_port->close();

@@ -31,11 +31,17 @@ public:
     void tableArrived(const QList<QByteArray> &records);
     void read();
     void set();
+    // Reads the box's table for a comparison: it arrives by boxTableForComparison and never
+    // replaces the table on screen.
+    void compareWithBox();
     // Starts sending the built stream; 1 when it is on its way, 0 when it could not start.
     int transmit(const QByteArray &stream);
     void clear();
     void sendSetting(int type);
     void factoryReset();
+
+Q_SIGNALS:
+    void boxTableForComparison(const QList<QByteArray> &records);
 
 private:
     void tableRefused(const QString &reason);
@@ -55,4 +61,5 @@ private:
     bool m_setRunning = false;
     int m_setPercent = 0;
     bool m_readRequested = false; // a user's Read waits for its table
+    bool m_compareRequested = false; // a comparison waits for the box's table
 };

@@ -75,7 +75,6 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     setupEditing();
     setupAliases();
     setupEmulator();
-    setupSheet();
 
     emulatorAutoUpdate = AppSettings::autoUpdates();
     menuWindow->set_auto(emulatorAutoUpdate);
@@ -100,6 +99,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     setMinimumSize(955, 480);
 
     setupDevice();
+    setupSheet();
     aboutDialog = new About_Dialog(this);
     setupUpgrade();
 

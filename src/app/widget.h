@@ -21,6 +21,7 @@ class EditHistory;
 class FindBar;
 class CheckPanel;
 class StatusLine;
+class CompareBar;
 class ProjectDocument;
 class SharedFocusFilter;
 class AliasEditDialog;
@@ -227,6 +228,7 @@ public:
     FindBar *findBar = nullptr;
     CheckPanel *checkPanel = nullptr;
     StatusLine *statusLine = nullptr;
+    CompareBar *compareBar = nullptr;
 public Q_SLOTS:
     // File > "Export CSV..." and "Import CSV..." with their file dialogs.
     void exportCsv();

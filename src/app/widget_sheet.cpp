@@ -5,6 +5,7 @@
 #include "aliasstore.h"
 #include "checkpanel.h"
 #include "combineddelegate.h"
+#include "comparebar.h"
 #include "csvexchange.h"
 #include "devicesession.h"
 #include "findbar.h"
@@ -40,6 +41,19 @@ void Widget::setupSheet()
     delegate->check = &checkPanel->check();
     connect(checkPanel, &CheckPanel::markersChanged, ui->tableView->viewport(), qOverload<>(&QWidget::update));
     connect(checkPanel, &CheckPanel::rowRequested, findBar, &FindBar::showRow);
+
+    compareBar = new CompareBar(this);
+    compareBar->setObjectName(QStringLiteral("compareBar"));
+    ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->horizontalLayout_titles), compareBar);
+    compareBar->attach(ruleModel, [this] { return ui->tableView->currentIndex().row(); }, [this] { return cnum; });
+    delegate->isDifferent = [this](int row, int column) { return compareBar->differs(row, column); };
+    connect(compareBar, &CompareBar::differencesChanged, ui->tableView->viewport(), qOverload<>(&QWidget::update));
+    connect(compareBar, &CompareBar::rowRequested, findBar, &FindBar::showRow);
+    connect(device, &DeviceSession::boxTableForComparison, compareBar, &CompareBar::showBoxTable);
+    QAction *compareItem = new QAction(QStringLiteral("Compare with Box"), menuWindow->ui->menuSetting);
+    compareItem->setObjectName(QStringLiteral("actionCompare_with_Box"));
+    menuWindow->ui->menuSetting->insertAction(menuWindow->ui->actionMIDI_Note_60_Name, compareItem);
+    connect(compareItem, &QAction::triggered, device, &DeviceSession::compareWithBox);
 
     QMenu *file = menuWindow->ui->menuFile;
     QAction *exportItem = new QAction(QStringLiteral("Export CSV..."), file);

@@ -40,7 +40,8 @@ void CombinedDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->save();
     const bool found = isHighlighted && isHighlighted(index.row());
     const QColor plain = (index.row() % 2) ? QColor(0x4F, 0x4F, 0x4F) : QColor(0xB5, 0xB5, 0xB5);
-    const QColor fill = found ? QColor(0xF2, 0xD5, 0x5C) : plain;
+    const bool different = isDifferent && isDifferent(index.row(), index.column());
+    const QColor fill = different ? QColor(0xEF, 0x8A, 0x3C) : found ? QColor(0xF2, 0xD5, 0x5C) : plain;
     painter->fillRect(option.rect, fill);
     painter->setPen(TextContrast::readableOn(fill));
     CellPainting::drawText(painter, option.rect, text);

@@ -32,6 +32,8 @@ public:
     const RuleCheck *check = nullptr;
     // Rows painted with the highlight of find matches; none when unset.
     std::function<bool(int row)> isHighlighted;
+    // Cells painted as differing from the box; none when unset.
+    std::function<bool(int row, int column)> isDifferent;
 
     int cnum = 2;
     // The text a Status editor reported last, in any row; it picks the Controller default.
