@@ -71,9 +71,8 @@ void CompareBar::recompare()
     m_compare.compare(screen, m_boxRows, m_cnum ? m_cnum() : 2);
     const int n = m_compare.count();
     countLabel->setText(n == 0 ? QStringLiteral("The box holds the same rules as the screen.")
-                               : QStringLiteral("%1 rule%2 differ from the box (remarks are not compared).")
-                                     .arg(n)
-                                     .arg(n == 1 ? QString() : QStringLiteral("s")));
+                    : n == 1 ? QStringLiteral("1 rule differs from the box (remarks are not compared).")
+                             : QStringLiteral("%1 rules differ from the box (remarks are not compared).").arg(n));
     Q_EMIT differencesChanged();
 }
 

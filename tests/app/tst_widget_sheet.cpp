@@ -1,6 +1,7 @@
 // The find bar, Go to SN and "Hide empty rows" driven by keys, as a user would.
 #include "checkpanel.h"
 #include "combineddelegate.h"
+#include "comparebar.h"
 #include "edithistory.h"
 #include "tableedits.h"
 #include "statusline.h"
@@ -39,6 +40,8 @@ private Q_SLOTS:
     void pasteFromSpreadsheet();
     void csvRoundTrip();
     void csvImportReportsRefusedLines();
+    // Pictures for the README, taken only when LUMETRA_SCREENSHOTS names a folder.
+    void screenshots();
 };
 
 namespace {
@@ -329,6 +332,35 @@ void TestWidgetSheet::csvImportReportsRefusedLines()
     s.w.importCsv();
     QVERIFY(s.user.texts().last().contains("The table is unchanged."));
     QCOMPARE(TableEdits::readRows(s.w.ruleModel, s.w.remarkModel), before);
+}
+
+void TestWidgetSheet::screenshots()
+{
+    const QString folder = qEnvironmentVariable("LUMETRA_SCREENSHOTS");
+    if (folder.isEmpty())
+        QSKIP("LUMETRA_SCREENSHOTS is not set");
+    Shown s;
+    s.w.resize(1150, 640);
+    QVERIFY(QTest::qWaitForWindowActive(&s.w));
+    setRule(s.w, 6, "12", "Note", "60 / C4");
+    s.w.ruleModel->setData(s.w.ruleModel->index(8, RuleTable::Dmx), "30");
+    s.w.remarkModel->setData(s.w.remarkModel->index(5, 0), "front spot");
+    QTest::keyClick(&s.w, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(s.w.findBar->queryField, "12");
+    QTest::keyClick(&s.w, Qt::Key_F8);
+    s.w.checkPanel->flush();
+    QTest::qWait(300);
+    QVERIFY(s.w.grab().save(folder + "/sheet.png"));
+
+    s.w.findBar->closeBar();
+    QTest::keyClick(&s.w, Qt::Key_F8);
+    QList<QByteArray> boxRecords = RuleTable::encodeRecords(s.w.ruleModel);
+    s.w.ruleModel->setData(s.w.ruleModel->index(6, RuleTable::Fixed), "200");
+    s.w.ruleModel->setData(s.w.ruleModel->index(2, RuleTable::Dmx), "4");
+    s.w.compareBar->showBoxTable(boxRecords);
+    s.w.compareBar->next();
+    QTest::qWait(300);
+    QVERIFY(s.w.grab().save(folder + "/compare.png"));
 }
 
 QTEST_MAIN(TestWidgetSheet)
