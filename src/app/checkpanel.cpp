@@ -30,7 +30,10 @@ CheckPanel::CheckPanel(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 2, 0, 2);
+    // The tables keep the height; the panel takes what its list needs.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     summaryLabel = new QLabel(this);
+    summaryLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(summaryLabel);
     list = new QListWidget(this);
     list->setObjectName(QStringLiteral("checkList"));
@@ -144,8 +147,9 @@ void CheckPanel::refreshList()
 {
     list->clear();
     for (const RuleCheck::Entry &entry : m_check.entries()) {
-        auto *item = new QListWidgetItem(
-            QStringLiteral("SN %1  %2: %3").arg(entry.row + 1).arg(kindTitle(entry.kind), entry.text), list);
+        // The entry's text already says what kind of finding it is.
+        auto *item = new QListWidgetItem(QStringLiteral("SN %1  %2").arg(entry.row + 1).arg(entry.text), list);
+        item->setToolTip(kindTitle(entry.kind));
         item->setData(Qt::UserRole, entry.row);
     }
     if (list->count() == 0)

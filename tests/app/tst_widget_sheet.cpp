@@ -12,6 +12,7 @@
 #include "testsupport.h"
 #include "widget.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -216,7 +217,7 @@ void TestWidgetSheet::checkListJumpsToRow()
     QTRY_VERIFY(list->count() > 0);
     int found = -1;
     for (int i = 0; i < list->count(); ++i) {
-        if (list->item(i)->text().startsWith("SN 701  Incomplete"))
+        if (list->item(i)->text().startsWith("SN 701  Incomplete rule"))
             found = i;
     }
     QVERIFY(found >= 0);
@@ -341,19 +342,20 @@ void TestWidgetSheet::screenshots()
         QSKIP("LUMETRA_SCREENSHOTS is not set");
     Shown s;
     s.w.resize(1150, 640);
-    QVERIFY(QTest::qWaitForWindowActive(&s.w));
     setRule(s.w, 6, "12", "Note", "60 / C4");
     s.w.ruleModel->setData(s.w.ruleModel->index(8, RuleTable::Dmx), "30");
     s.w.remarkModel->setData(s.w.remarkModel->index(5, 0), "front spot");
-    QTest::keyClick(&s.w, Qt::Key_F, Qt::ControlModifier);
+    // A bare X server has no window manager to activate the window for shortcuts.
+    s.w.findBar->openFind();
     QTest::keyClicks(s.w.findBar->queryField, "12");
-    QTest::keyClick(&s.w, Qt::Key_F8);
+    QAction *check = s.w.findChild<QAction *>(QStringLiteral("actionRule_Check"));
+    check->setChecked(true);
     s.w.checkPanel->flush();
     QTest::qWait(300);
     QVERIFY(s.w.grab().save(folder + "/sheet.png"));
 
     s.w.findBar->closeBar();
-    QTest::keyClick(&s.w, Qt::Key_F8);
+    check->setChecked(false);
     QList<QByteArray> boxRecords = RuleTable::encodeRecords(s.w.ruleModel);
     s.w.ruleModel->setData(s.w.ruleModel->index(6, RuleTable::Fixed), "200");
     s.w.ruleModel->setData(s.w.ruleModel->index(2, RuleTable::Dmx), "4");
