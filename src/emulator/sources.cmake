@@ -2,7 +2,14 @@ list(APPEND LUMETRA_CORE_SOURCES
   emulator/globaldata.cpp
   emulator/rulemirror.cpp
   emulator/fixturesync.cpp
-  emulator/midimessagelog.cpp)
+  emulator/midimessagelog.cpp
+  emulator/conversion.cpp
+  emulator/fadestate.cpp
+  emulator/ruleindex.cpp
+  emulator/simulation.cpp
+  emulator/dmxmonitor.cpp
+  emulator/registryoutput.cpp
+  emulator/holdlatch.cpp)
 list(APPEND LUMETRA_UI_SOURCES
   emulator/light_form.cpp
   emulator/light_form.ui
