@@ -123,6 +123,10 @@ void DeviceSession::portError(QSerialPort::SerialPortError error)
 
 void DeviceSession::tableArrived(const QList<QByteArray> &records)
 {
+    if (std::exchange(m_compareRequested, false)) {
+        Q_EMIT boxTableForComparison(records);
+        return;
+    }
     // A Read starts the table afresh only now that a whole one is here.
     if (std::exchange(m_readRequested, false)) {
         RuleTable::resetRemarks(m_window->remarkModel);
@@ -152,6 +156,18 @@ void DeviceSession::read()
     m_port->requestTable();
 }
 
+void DeviceSession::compareWithBox()
+{
+    if (!isLinkConnected()) {
+        Messages::notConnected(m_window);
+        return;
+    }
+    if (refuseWhileSetting())
+        return;
+    m_compareRequested = true;
+    m_port->requestTable();
+}
+
 void DeviceSession::set()
 {
     if (confirmWithLink(QStringLiteral("Configure product\uFF1F")))
@@ -173,6 +189,7 @@ int DeviceSession::transmit(const QByteArray &stream)
 
 void DeviceSession::sendingProgress(qint64 sent, qint64 total)
 {
+    m_setPercent = int(sent * 100 / qMax<qint64>(total, 1));
     if (auto *bar = m_port->busyNotice->findChild<QProgressBar *>())
         bar->setValue(int(sent * 100 / qMax<qint64>(total, 1)));
 }
@@ -217,12 +234,14 @@ bool DeviceSession::refuseWhileSetting()
 void DeviceSession::tableRefused(const QString &reason)
 {
     m_readRequested = false;
+    m_compareRequested = false;
     warn(QStringLiteral("The table from the device was damaged (%1) and has been ignored.\n").arg(reason)
          + Unchanged);
 }
 
 void DeviceSession::timedOut(BoxReceiver::TimeOut which)
 {
+    m_compareRequested = false;
     switch (which) {
     case BoxReceiver::TimeOut::Acceptance:
         m_port->close();

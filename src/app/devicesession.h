@@ -21,6 +21,8 @@ public:
     bool isLinkConnected() const;
     // True from the first piece of a Set until the box confirmed it or the Set failed.
     bool setRunning() const { return m_setRunning; }
+    // How much of a running Set has been sent, 0..100.
+    int setPercent() const { return m_setPercent; }
 
     void toggleConnection();
     void accepted(bool sure);
@@ -29,11 +31,17 @@ public:
     void tableArrived(const QList<QByteArray> &records);
     void read();
     void set();
+    // Reads the box's table for a comparison: it arrives by boxTableForComparison and never
+    // replaces the table on screen.
+    void compareWithBox();
     // Starts sending the built stream; 1 when it is on its way, 0 when it could not start.
     int transmit(const QByteArray &stream);
     void clear();
     void sendSetting(int type);
     void factoryReset();
+
+Q_SIGNALS:
+    void boxTableForComparison(const QList<QByteArray> &records);
 
 private:
     void tableRefused(const QString &reason);
@@ -51,5 +59,7 @@ private:
     Widget *m_window;
     SerialPort *m_port;
     bool m_setRunning = false;
+    int m_setPercent = 0;
     bool m_readRequested = false; // a user's Read waits for its table
+    bool m_compareRequested = false; // a comparison waits for the box's table
 };

@@ -11,6 +11,12 @@ list(APPEND LUMETRA_UI_SOURCES
   app/widget.ui
   app/widget_aliases.cpp
   app/widget_emulator.cpp
+  app/widget_sheet.cpp
+  app/findbar.cpp
+  app/checkpanel.cpp
+  app/statusline.cpp
+  app/csvexchange.cpp
+  app/comparebar.cpp
   app/mainwindow.cpp
   app/mainwindow.ui
   app/about_dialog.cpp

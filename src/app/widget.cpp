@@ -99,12 +99,14 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     setMinimumSize(955, 480);
 
     setupDevice();
+    setupSheet();
     aboutDialog = new About_Dialog(this);
     setupUpgrade();
 
     setupTitles();
     menuWindow->set_menu();
     setupProject();
+    setupStatusLine();
     readAliasesFromFile(AliasStore::startupFile(QCoreApplication::applicationDirPath()));
     // The stored convention, else the default one, reaches the delegate and the emulator.
     if (const int stored = menuWindow->loadActionSelection())

@@ -18,6 +18,10 @@ class MainWindow;
 class About_Dialog;
 class CombinedDelegate;
 class EditHistory;
+class FindBar;
+class CheckPanel;
+class StatusLine;
+class CompareBar;
 class ProjectDocument;
 class SharedFocusFilter;
 class AliasEditDialog;
@@ -217,4 +221,19 @@ public Q_SLOTS:
     void upadte_test2();
 private:
     void setupUpgrade();
+
+    // Find bar, Go to SN, the hiding of empty rows, the rule check and the status line
+    // (widget_sheet.cpp)
+public:
+    FindBar *findBar = nullptr;
+    CheckPanel *checkPanel = nullptr;
+    StatusLine *statusLine = nullptr;
+    CompareBar *compareBar = nullptr;
+public Q_SLOTS:
+    // File > "Export CSV..." and "Import CSV..." with their file dialogs.
+    void exportCsv();
+    void importCsv();
+private:
+    void setupSheet();
+    void setupStatusLine();
 };

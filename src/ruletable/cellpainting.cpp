@@ -30,19 +30,24 @@ bool isCut(const QFontMetrics &metrics, const QRect &rect, const QString &text)
 
 void drawIncompleteMarker(QPainter *painter, const QRect &rect)
 {
+    drawRowMarker(painter, rect, QColor(0xFF, 0xC1, 0x07), QStringLiteral("!"));
+}
+
+void drawRowMarker(QPainter *painter, const QRect &rect, const QColor &fill, const QString &glyph)
+{
     const int size = qMin(rect.height() - 2 * Margin, 16);
     const QRect box(rect.left() + 2 * Margin, rect.top() + (rect.height() - size) / 2, size, size);
     const QPolygon triangle({QPoint(box.center().x(), box.top()), box.bottomRight(), box.bottomLeft()});
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QPen(Qt::black, 1));
-    painter->setBrush(QColor(0xFF, 0xC1, 0x07));
+    painter->setBrush(fill);
     painter->drawPolygon(triangle);
     QFont font = painter->font();
     font.setBold(true);
     font.setPixelSize(qMax(6, size * 3 / 4));
     painter->setFont(font);
-    painter->drawText(box.adjusted(0, size / 5, 0, 0), Qt::AlignCenter, QStringLiteral("!"));
+    painter->drawText(box.adjusted(0, size / 5, 0, 0), Qt::AlignCenter, glyph);
     painter->restore();
 }
 

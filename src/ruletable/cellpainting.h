@@ -27,6 +27,8 @@ QString cutTextTip(const QStyleOptionViewItem &option, const QModelIndex &index)
 
 // The warning sign of a row that will not be stored, at the left of its SN cell.
 void drawIncompleteMarker(QPainter *painter, const QRect &rect);
+// The same sign in another colour and glyph: a conflict (red "!") or a note (blue "i").
+void drawRowMarker(QPainter *painter, const QRect &rect, const QColor &fill, const QString &glyph);
 
 // Answers a tooltip event on a cell with tip(), hiding any tooltip when it is empty; false
 // for any other event, which the delegate's base then handles.

@@ -3,6 +3,7 @@
 #include "celleditors.h"
 #include "cellpainting.h"
 #include "nonpopupcomboboxstyle.h"
+#include "rulecheck.h"
 #include "ruletable.h"
 #include "textcontrast.h"
 
@@ -37,7 +38,10 @@ void CombinedDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     QStyledItemDelegate::paint(painter, option, index);
     const QString text = index.data(Qt::DisplayRole).toString();
     painter->save();
-    const QColor fill = (index.row() % 2) ? QColor(0x4F, 0x4F, 0x4F) : QColor(0xB5, 0xB5, 0xB5);
+    const bool found = isHighlighted && isHighlighted(index.row());
+    const QColor plain = (index.row() % 2) ? QColor(0x4F, 0x4F, 0x4F) : QColor(0xB5, 0xB5, 0xB5);
+    const bool different = isDifferent && isDifferent(index.row(), index.column());
+    const QColor fill = different ? QColor(0xEF, 0x8A, 0x3C) : found ? QColor(0xF2, 0xD5, 0x5C) : plain;
     painter->fillRect(option.rect, fill);
     painter->setPen(TextContrast::readableOn(fill));
     CellPainting::drawText(painter, option.rect, text);
@@ -51,8 +55,12 @@ void CombinedDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         painter->setPen(TextContrast::readableOn(option.palette.highlight().color()));
         CellPainting::drawText(painter, option.rect, text);
     }
-    if (index.column() == RuleTable::SN && isIncompleteRow(index))
-        CellPainting::drawIncompleteMarker(painter, option.rect);
+    if (index.column() == RuleTable::SN) {
+        if (check)
+            paintMarker(painter, option.rect, index.row());
+        else if (isIncompleteRow(index))
+            CellPainting::drawIncompleteMarker(painter, option.rect);
+    }
     painter->restore();
 }
 
@@ -65,8 +73,13 @@ bool CombinedDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, con
 
 QString CombinedDelegate::toolTipFor(const QModelIndex &index, const QStyleOptionViewItem &option) const
 {
-    if (index.column() == RuleTable::SN && isIncompleteRow(index))
+    if (index.column() == RuleTable::SN && check) {
+        const QString tip = markerTip(index.row());
+        if (!tip.isEmpty())
+            return tip;
+    } else if (index.column() == RuleTable::SN && isIncompleteRow(index)) {
         return IncompleteRuleTip;
+    }
     return CellPainting::cutTextTip(option, index);
 }
 
@@ -146,4 +159,35 @@ void CombinedDelegate::onstaChanged(const QString &text)
     const auto written = CellEditors::controllerAfterStatus(text, controller.data().toString(), cnum);
     if (written)
         model->setData(controller, *written, Qt::EditRole);
+}
+
+void CombinedDelegate::paintMarker(QPainter *painter, const QRect &rect, int row) const
+{
+    const std::optional<RuleCheck::Kind> kind = check->strongest(row);
+    if (!kind)
+        return;
+    switch (*kind) {
+    case RuleCheck::Conflict:
+        CellPainting::drawRowMarker(painter, rect, QColor(0xE5, 0x39, 0x35), QStringLiteral("!"));
+        break;
+    case RuleCheck::Note:
+        CellPainting::drawRowMarker(painter, rect, QColor(0x64, 0xB5, 0xF6), QStringLiteral("i"));
+        break;
+    case RuleCheck::Incomplete:
+        CellPainting::drawIncompleteMarker(painter, rect);
+        break;
+    }
+}
+
+QString CombinedDelegate::markerTip(int row) const
+{
+    QStringList lines;
+    bool incomplete = false;
+    for (const RuleCheck::Marker &marker : check->markers(row)) {
+        lines << marker.text;
+        incomplete = incomplete || marker.kind == RuleCheck::Incomplete;
+    }
+    if (incomplete)
+        lines << IncompleteRuleTip;
+    return lines.join(QLatin1Char('\n'));
 }

@@ -3,6 +3,10 @@
 
 #include <QStyledItemDelegate>
 
+#include <functional>
+
+class RuleCheck;
+
 class CombinedDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -23,6 +27,14 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
 
+    // Where the SN markers come from once the window checks the table; without it the
+    // delegate marks incomplete rows by itself. Not owned.
+    const RuleCheck *check = nullptr;
+    // Rows painted with the highlight of find matches; none when unset.
+    std::function<bool(int row)> isHighlighted;
+    // Cells painted as differing from the box; none when unset.
+    std::function<bool(int row, int column)> isDifferent;
+
     int cnum = 2;
     // The text a Status editor reported last, in any row; it picks the Controller default.
     QString statusText;
@@ -36,4 +48,6 @@ public Q_SLOTS:
 
 private:
     static bool isIncompleteRow(const QModelIndex &index);
+    void paintMarker(QPainter *painter, const QRect &rect, int row) const;
+    QString markerTip(int row) const;
 };

@@ -2,12 +2,16 @@
 
 #include "aliaseditdialog.h"
 #include "edithistory.h"
+#include "cellrules.h"
 #include "ruletable.h"
+#include "ruletsv.h"
 #include "tableedits.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStandardItemModel>
@@ -150,19 +154,60 @@ void MyTableView::copySelection()
     for (const QModelIndex &index : indexes)
         cells << TableEdits::CellText{index.row(), index.column(), index.data().toString()};
     clipboardRows = TableEdits::copyBuffer(cells);
+    // Spreadsheets take the same cells as tab-separated text.
+    m_sharedText = RuleTsv::encode(clipboardRows);
+    QGuiApplication::clipboard()->setText(m_sharedText);
 }
 
 void MyTableView::pasteSelection()
 {
     QAbstractItemModel *rules = model();
     const QModelIndex current = currentIndex();
-    if (clipboardRows.isEmpty() || !rules || !current.isValid())
+    if (!rules || !current.isValid())
+        return;
+    // Text another program put on the clipboard since our own copy is pasted as such.
+    const QString shared = QGuiApplication::clipboard()->text();
+    if (!shared.isEmpty() && shared != m_sharedText) {
+        pasteText(shared, current);
+        return;
+    }
+    if (clipboardRows.isEmpty())
         return;
     EditHistory::Step step(editHistory, QStringLiteral("Paste"));
     const QList<TableEdits::CellText> targets = TableEdits::pasteTargets(
         clipboardRows, current.row(), current.column(), rules->rowCount(), rules->columnCount());
     for (const TableEdits::CellText &cell : targets)
         rules->setData(rules->index(cell.row, cell.column), cell.text);
+}
+
+void MyTableView::pasteText(const QString &text, const QModelIndex &current)
+{
+    QAbstractItemModel *rules = model();
+    const RuleTsv::Paste paste = RuleTsv::paste(text, current.row(), current.column(), rules->rowCount(),
+                                                rules->columnCount(), cnum);
+    if (!paste.error.isEmpty()) {
+        Q_EMIT pasteRefused(QStringLiteral("Nothing was pasted: %1").arg(paste.error));
+        return;
+    }
+    if (!paste.cells.isEmpty()) {
+        EditHistory::Step step(editHistory, QStringLiteral("Paste"));
+        for (const TableEdits::CellText &cell : paste.cells)
+            rules->setData(rules->index(cell.row, cell.column), cell.text);
+    }
+    if (paste.refused.isEmpty())
+        return;
+    static const QStringList titles = CellRules::columnTitles();
+    QStringList lines{QStringLiteral("%1 cells were pasted; %2 were refused and left as they were:")
+                          .arg(paste.cells.size())
+                          .arg(paste.refused.size())};
+    constexpr int Named = 10;
+    for (int i = 0; i < paste.refused.size() && i < Named; ++i) {
+        const RuleTsv::Refusal &r = paste.refused.at(i);
+        lines << QStringLiteral("SN %1, %2: %3").arg(r.row + 1).arg(titles.value(r.column), r.reason);
+    }
+    if (paste.refused.size() > Named)
+        lines << QStringLiteral("and %1 more.").arg(paste.refused.size() - Named);
+    Q_EMIT pasteRefused(lines.join(QLatin1Char('\n')));
 }
 
 void MyTableView::clearSelectedCells()

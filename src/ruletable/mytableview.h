@@ -28,6 +28,8 @@ public:
     void copyDataToNewPosition(const QModelIndex &, const QModelIndex &index);
     void copySelection();
     void pasteSelection();
+    // Tab-separated text from another program, each cell checked by its column's rules.
+    void pasteText(const QString &text, const QModelIndex &current);
 
     // The SN column's menu for a right click at `pos` (viewport coordinates), its actions
     // wired to the row operations; none off the SN column. The caller owns it.
@@ -45,10 +47,17 @@ public:
     int dragEndRow = -1;
     QList<QStringList> clipboardRows;
 
+private:
+    QString m_sharedText;  // what our last copy put on the system clipboard
+
+public:
+
 Q_SIGNALS:
     // `row` is the last of the `count` rows inserted above the selection.
     void send_startrow(int row, int count = 1);
     void send_start_ad_strow(int startRow, int endRow);
+    // Cells of pasted text the table refused, said for the user.
+    void pasteRefused(const QString &text);
 
 public Q_SLOTS:
     void showContextMenu(const QPoint &pos);

@@ -35,11 +35,13 @@ RuleCheck::Rule RuleCheck::parse(const QStringList &cells)
 int RuleCheck::missingCells(const QStringList &cells)
 {
     int missing = 0;
-    for (int c = 1; c < RuleTable::ColumnCount; ++c) {
+    // An empty Enable is stored as a disabled rule, so only Dmx .. Toggle make a row
+    // incomplete: the same cells the encoder needs.
+    for (int c = RuleTable::Dmx; c <= RuleTable::Toggle; ++c) {
         if (c >= cells.size() || cells.at(c).isEmpty())
             missing |= 1 << c;
     }
-    const int all = ((1 << RuleTable::ColumnCount) - 1) & ~1;
+    const int all = ((1 << (RuleTable::Toggle + 1)) - 1) & ~1;
     return missing == all ? 0 : missing;
 }
 
@@ -189,7 +191,7 @@ QString RuleCheck::incompleteText(int row) const
 {
     static const QStringList titles = CellRules::columnTitles();
     QStringList missing;
-    for (int c = 1; c < RuleTable::ColumnCount; ++c) {
+    for (int c = RuleTable::Dmx; c <= RuleTable::Toggle; ++c) {
         if (m_findings[row].missing & (1 << c))
             missing << titles.at(c);
     }

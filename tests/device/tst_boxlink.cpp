@@ -4,6 +4,8 @@
 #include "boxreceiver.h"
 #include "edithistory.h"
 #include "bk_tim_dialog.h"
+#include "comparebar.h"
+#include "devicesession.h"
 #include "cof_dialog.h"
 #include "mainwindow.h"
 #include "ptybox.h"
@@ -21,6 +23,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QLabel>
+#include <QTableView>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -55,6 +59,7 @@ private Q_SLOTS:
     void cleanup();
     void connectReadsTableAndSettings();
     void readReplacesTable();
+    void compareLeavesTheScreenAlone();
     void setStoresEncodedTable();
     void setRefusesShortTable();
     void clearLeavesBoxAlone();
@@ -199,6 +204,38 @@ void TestBoxLink::readReplacesTable()
     QTRY_COMPARE(window->ruleModel->rowCount(), RuleTable::RowCount);
     QCOMPARE(received, QByteArray("upload request"));
     QCOMPARE(tableRecords(*window), changed);
+}
+
+void TestBoxLink::compareLeavesTheScreenAlone()
+{
+    const QByteArray changed = connectThenChangeTheBox();
+    const QModelIndex enable = window->ruleModel->index(3071, RuleTable::Enable);
+    const QString boxEnable = enable.data().toString();
+    window->ruleModel->setData(enable, boxEnable == "ON" ? "OFF" : "ON");
+    QSignalSpy arrived(window->device, &DeviceSession::boxTableForComparison);
+    window->findChild<QAction *>(QStringLiteral("actionCompare_with_Box"))->trigger();
+    QTRY_COMPARE(arrived.size(), 1);
+    QCOMPARE(received, QByteArray("upload request"));
+    // The screen keeps its rules and remarks; nothing was "read".
+    QCOMPARE(RuleTable::cellText(window->remarkModel, 0, 0), QStringLiteral("front"));
+    QCOMPARE(boxCount(QStringLiteral("Read successfully!")), 1);
+    QCOMPARE(RuleTable::cellText(window->ruleModel, 2, RuleTable::Dmx), QString());
+    CompareBar *bar = window->compareBar;
+    QVERIFY(!bar->isHidden());
+    QCOMPARE(bar->comparison().rows(), (QList<int>{2, 3071}));
+    QVERIFY(bar->differs(3071, RuleTable::Enable));
+    QVERIFY(!bar->differs(3071, RuleTable::Dmx));
+    QVERIFY(bar->countLabel->text().startsWith("2 rules differ"));
+    bar->next();
+    QCOMPARE(window->findChild<QTableView *>(QStringLiteral("tableView"))->currentIndex().row(), 2);
+    // Editing the screen to what the box holds removes the difference.
+    window->ruleModel->setData(enable, boxEnable);
+    QTRY_COMPARE(bar->comparison().rows(), (QList<int>{2}));
+    // A later table from the box is a Read again.
+    box->protocol().setRecords(changed);
+    QTest::mouseClick(button("pushButton"), Qt::LeftButton);
+    QTRY_COMPARE(boxCount(QStringLiteral("Read successfully!")), 2);
+    QTRY_COMPARE(tableRecords(*window), changed);
 }
 
 void TestBoxLink::setStoresEncodedTable()

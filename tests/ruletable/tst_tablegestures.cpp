@@ -308,7 +308,8 @@ void TestTableGestures::copyAndPasteStayPrivate()
     view->setFocus();
     QTest::keySequence(view, QKeySequence::Copy);
     QCOMPARE(view->clipboardRows, (QList<QStringList>{{"5", "Note", "60 / C4"}, {"6", "AT", "60 / C4"}}));
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("untouched"));
+    // Spreadsheets get the cells as tab-separated text; our own paste stays private.
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("5\tNote\t60 / C4\n6\tAT\t60 / C4\n"));
 
     view->selectionModel()->setCurrentIndex(rules->index(10, RuleTable::SN), QItemSelectionModel::ClearAndSelect);
     QTest::keySequence(view, QKeySequence::Paste);
@@ -328,6 +329,8 @@ void TestTableGestures::copyAndPasteStayPrivate()
 void TestTableGestures::pasteStopsAtTheTableEdge()
 {
     view->clipboardRows = {{"a", "b", "c"}, {"d", "e", "f"}};
+    // No other program's text on the clipboard: the private buffer is pasted.
+    QApplication::clipboard()->clear();
     view->selectionModel()->setCurrentIndex(rules->index(3071, 8), QItemSelectionModel::ClearAndSelect);
     view->setFocus();
     QTest::keySequence(view, QKeySequence::Paste);

@@ -71,8 +71,12 @@ void TestRuleCheck::fullCheck_data()
         << QList<int>{0, 2} << QList<int>{0, 1, 2} << QList<int>{};
     QTest::newRow("a row with only DMX is incomplete")
         << withCell(SheetRows::empty(0), 1, "5") << QList<int>{} << QList<int>{} << QList<int>{0};
-    QTest::newRow("an empty Enable is incomplete and no rule of its own")
+    // The encoder stores such a row as a disabled rule: nothing to report, no conflict.
+    QTest::newRow("an empty Enable is a disabled rule, not incomplete")
         << QList<QStringList>{withCell(rule(0, "5", "CC", "7"), 9, "").first(), rule(1, "5", "CC", "7")}
+        << QList<int>{} << QList<int>{} << QList<int>{};
+    QTest::newRow("an empty Toggle is incomplete")
+        << QList<QStringList>{withCell(rule(0, "5", "CC", "7"), 8, "").first()}
         << QList<int>{} << QList<int>{} << QList<int>{0};
     QTest::newRow("an empty row is fine") << QList<QStringList>{SheetRows::empty(0)}
                                           << QList<int>{} << QList<int>{} << QList<int>{};
@@ -115,7 +119,7 @@ void TestRuleCheck::incompleteTextNamesMissingCells()
     RuleCheck check;
     check.setRows({row});
     QCOMPARE(check.markers(0),
-             (QList<RuleCheck::Marker>{{RuleCheck::Incomplete, "Incomplete rule: no Fixed Value, Enable"}}));
+             (QList<RuleCheck::Marker>{{RuleCheck::Incomplete, "Incomplete rule: no Fixed Value"}}));
 }
 
 void TestRuleCheck::manyEqualRulesAreCountedNotListed()
