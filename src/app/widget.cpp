@@ -122,8 +122,9 @@ Widget::~Widget()
     // object's own part; and rule-change forwards still on the pool emit from it.
     disconnect(ruleModel, nullptr, this, nullptr);
     disconnect(remarkModel, nullptr, this, nullptr);
-    // The history's stack empties itself when it goes, after this object's own part.
-    disconnect(editHistory, nullptr, this, nullptr);
+    // The history's stack empties itself when it goes, after this object's own part; its
+    // last clean-state change must reach no one (the project document would retitle us).
+    editHistory->blockSignals(true);
     QThreadPool::globalInstance()->waitForDone();
     delete emulatorWindow;
     delete ui;

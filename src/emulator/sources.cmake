@@ -10,7 +10,6 @@ list(APPEND LUMETRA_CORE_SOURCES
   emulator/dmxmonitor.cpp
   emulator/registryoutput.cpp
   emulator/holdlatch.cpp
-
   emulator/fixturefile.cpp)
 list(APPEND LUMETRA_UI_SOURCES
   emulator/light_form.cpp
