@@ -12,6 +12,7 @@
 #include "ruletable.h"
 #include "serialport.h"
 #include "settingsrecord.h"
+#include "statusline.h"
 #include "tablestream.h"
 #include "ui_mainwindow.h"
 #include "widget.h"
@@ -79,6 +80,8 @@ private Q_SLOTS:
     void connectTimesOut();
     void setKeepsTheWindowAlive();
     void unconfirmedSetTimesOut();
+    void statusLineShowsTheLinkAndASet();
+    void statusLineShowsAReadSoFar();
 
 private:
     QPushButton *button(const char *name) const { return window->findChild<QPushButton *>(QLatin1String(name)); }
@@ -532,6 +535,49 @@ void TestBoxLink::unconfirmedSetTimesOut()
     QVERIFY(button("pushButton_2")->isEnabled());
 }
 
+void TestBoxLink::statusLineShowsTheLinkAndASet()
+{
+    StatusLine *line = window->statusLine;
+    line->refresh();
+    QCOMPARE(line->linkLabel->text(), QStringLiteral("Not connected"));
+    connectToBox();
+    line->refresh();
+    QVERIFY2(line->linkLabel->text().startsWith(QStringLiteral("Connected: ") + SimulatedBox),
+             qPrintable(line->linkLabel->text()));
+    QVERIFY(line->progressBar->isHidden());
+
+    QSignalSpy stored(box.get(), &PtyBox::tableStored);
+    QTest::mouseClick(button("pushButton_2"), Qt::LeftButton);
+    line->refresh();
+    QVERIFY(!line->progressBar->isHidden());
+    QCOMPARE(line->progressBar->format(), QStringLiteral("Set %p%"));
+    QVERIFY(line->progressBar->value() < 5);
+    QVERIFY(stored.wait());
+    QTRY_COMPARE(boxCount(QStringLiteral("Product is configured successfully!")), 1);
+    line->refresh();
+    QVERIFY(line->progressBar->isHidden());
+}
+
+void TestBoxLink::statusLineShowsAReadSoFar()
+{
+    const qint64 sent = 10000;
+    box->setStopAfter(ConnectReplies + TableStream::Size + sent);
+    connectThenChangeTheBox();
+    StatusLine *line = window->statusLine;
+
+    QTest::mouseClick(button("pushButton"), Qt::LeftButton);
+    QTRY_COMPARE(window->serialPort->rxBuffer().size(), sent);
+    line->refresh();
+    QVERIFY(!line->progressBar->isHidden());
+    QCOMPARE(line->progressBar->format(), QStringLiteral("Read %p%"));
+    QCOMPARE(line->progressBar->value(), int(sent * 100 / TableStream::Size));
+
+    advance(BoxReceiver::TimeOuts::StreamGap + 1);
+    QTRY_COMPARE(warnings().size(), 1);
+    line->refresh();
+    QVERIFY(line->progressBar->isHidden());
+}
+
 QTEST_MAIN(TestBoxLink)
 void TestBoxLink::unsavedChangesAskFirst_data()
 {
@@ -568,3 +614,4 @@ void TestBoxLink::unsavedChangesAskFirst()
 }
 
 #include "tst_boxlink.moc"
+
