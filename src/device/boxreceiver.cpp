@@ -3,7 +3,6 @@
 #include "settingsrecord.h"
 #include "tablestream.h"
 
-#include <QtEndian>
 
 #include <array>
 #include <utility>
@@ -40,7 +39,7 @@ constexpr qsizetype KeptTail = sizeof(TableStream::StartText) - 2;
 
 quint16 bigEndianAt(const QByteArray &bytes, qsizetype at)
 {
-    return qFromBigEndian<quint16>(bytes.constData() + at);
+    return quint16(uchar(bytes.at(at)) << 8 | uchar(bytes.at(at + 1)));
 }
 
 } // namespace

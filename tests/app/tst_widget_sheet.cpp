@@ -328,7 +328,7 @@ void TestWidgetSheet::csvImportReportsRefusedLines()
     QCOMPARE(s.user.boxes.size(), 1);
     QVERIFY2(s.user.texts().first().contains("Line 3"), qPrintable(s.user.texts().first()));
     // A file that is no table changes nothing.
-    writeFile(s.user.fileAnswer, QByteArray("\x00\x01 not a table", 17));
+    writeFile(s.user.fileAnswer, QByteArray("\x00\x01 not a table", 14));
     s.w.editHistory->undo();
     s.w.importCsv();
     QVERIFY(s.user.texts().last().contains("The table is unchanged."));
