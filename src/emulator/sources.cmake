@@ -19,4 +19,8 @@ list(APPEND LUMETRA_UI_SOURCES
   emulator/fixturedetailsdialog.cpp
   emulator/progressbardelegate.cpp
   emulator/midimessagepanel.cpp
-  emulator/fixtureitem.cpp)
+  emulator/fixtureitem.cpp
+  emulator/midikeybutton.cpp
+  emulator/keyboardwidget.cpp
+  emulator/light_form_play.cpp
+  emulator/light_form_sim.cpp)
