@@ -10,6 +10,8 @@ list(APPEND LUMETRA_CORE_SOURCES
   emulator/dmxmonitor.cpp
   emulator/registryoutput.cpp
   emulator/holdlatch.cpp
+  emulator/playsurfacerules.cpp
+  emulator/mididevicelist.cpp
   emulator/fixturefile.cpp)
 list(APPEND LUMETRA_UI_SOURCES
   emulator/light_form.cpp
@@ -22,5 +24,6 @@ list(APPEND LUMETRA_UI_SOURCES
   emulator/fixtureitem.cpp
   emulator/midikeybutton.cpp
   emulator/keyboardwidget.cpp
+  emulator/faderstrip.cpp
   emulator/light_form_play.cpp
   emulator/light_form_sim.cpp)
