@@ -96,6 +96,8 @@ void light_Form::buildPlaySurface()
     updateSliderVisibility();
     parseNoteModeMappings();
     parseNoteModeMappings2();
+    // Built while the window is being shown, after its children were: show it ourselves.
+    playArea->show();
 }
 
 QWidget *light_Form::buildKeyboardArea(const QString &caption, KeyboardWidget *keyboard, QCheckBox **holdBox)
