@@ -8,8 +8,8 @@
 #include "light_form.h"
 #include "midikeybutton.h"
 #include "midimessagelog.h"
+#include "playrules.h"
 #include "recordingsink.h"
-#include "ruletable.h"
 #include "widget.h"
 
 #include <QCheckBox>
@@ -23,26 +23,6 @@
 #include <memory>
 
 namespace {
-
-struct Rule
-{
-    QString status, controller, channel, enable;
-};
-
-QStandardItemModel *ruleModelWith(const QList<Rule> &rules, QObject *parent)
-{
-    auto *model = new QStandardItemModel(parent);
-    RuleTable::fillEmptyRules(model);
-    for (int r = 0; r < rules.size(); ++r) {
-        const Rule &rule = rules.at(r);
-        model->setItem(r, RuleTable::Dmx, new QStandardItem(QString::number(r + 1)));
-        model->setItem(r, RuleTable::Status, new QStandardItem(rule.status));
-        model->setItem(r, RuleTable::Controller, new QStandardItem(rule.controller));
-        model->setItem(r, RuleTable::Channel, new QStandardItem(rule.channel));
-        model->setItem(r, RuleTable::Enable, new QStandardItem(rule.enable));
-    }
-    return model;
-}
 
 QByteArrayList hexOf(const QList<QPair<int, QByteArray>> &sent)
 {
@@ -81,7 +61,7 @@ private Q_SLOTS:
 
 private:
     // A built window over `rules`, its mirrors refreshed as the main window does.
-    void makeWindow(const QList<Rule> &rules = {});
+    void makeWindow(const QList<PlayRule> &rules = {});
     void connectWindow();
     QPushButton *connectButton() const { return window->findChild<QPushButton *>(QStringLiteral("pushButton_5")); }
     QComboBox *deviceList() const { return window->findChild<QComboBox *>(QStringLiteral("comboBox")); }
@@ -116,7 +96,7 @@ void TestPlayWindow::cleanup()
     scratch.reset();
 }
 
-void TestPlayWindow::makeWindow(const QList<Rule> &rules)
+void TestPlayWindow::makeWindow(const QList<PlayRule> &rules)
 {
     window = std::make_unique<light_Form>();
     window->setTableModel(ruleModelWith(rules, owner.get()));
