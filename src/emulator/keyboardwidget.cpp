@@ -3,6 +3,7 @@
 #include "midikeybutton.h"
 #include "playsurfacerules.h"
 
+#include <QPainter>
 #include <QResizeEvent>
 
 KeyboardWidget::KeyboardWidget(QWidget *parent)
@@ -48,6 +49,12 @@ void KeyboardWidget::resizeEvent(QResizeEvent *event)
         blackKeys.at(i)->setGeometry(x, 0, bw, hb);
         blackKeys.at(i)->raise();
     }
+}
+
+void KeyboardWidget::paintEvent(QPaintEvent *)
+{
+    // Below and beside the keys lies the dark case of the instrument.
+    QPainter(this).fillRect(rect(), QColor(0x1a, 0x1a, 0x1a));
 }
 
 MidiKeyButton *KeyboardWidget::assignedKey(int note) const

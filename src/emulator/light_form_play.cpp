@@ -35,6 +35,8 @@ constexpr int KeyboardHeight = 95;
 const QString DarkArea = QStringLiteral(
     "QWidget#playArea, QWidget#noteArea, QWidget#atArea { background-color: #1a1a1a; }"
     "QLabel, QCheckBox { color: white; background-color: transparent; }"
+    "QCheckBox::indicator { width: 11px; height: 11px; border: 1px solid #a3a3a3; background-color: #2a2a2a; }"
+    "QCheckBox::indicator:checked { background-color: #39b54a; border-color: #8cc63f; }"
     "QScrollArea { background-color: #1a1a1a; border: none; }");
 
 } // namespace
@@ -113,6 +115,7 @@ QWidget *light_Form::buildKeyboardArea(const QString &caption, KeyboardWidget *k
     bold.setBold(true);
     title->setFont(bold);
     header->addWidget(title);
+    header->addSpacing(8);
     *holdBox = new QCheckBox(QStringLiteral("Hold"), area);
     (*holdBox)->setFocusPolicy(Qt::NoFocus);
     header->addWidget(*holdBox);
@@ -127,6 +130,7 @@ QWidget *light_Form::buildKeyboardArea(const QString &caption, KeyboardWidget *k
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(keyboard);
+    scroll->viewport()->setStyleSheet(QStringLiteral("background-color: #1a1a1a;"));
     scroll->setFixedHeight(KeyboardHeight + 2 * scroll->frameWidth());
     scroll->setMinimumHeight(KeyboardHeight);
     layout->addWidget(scroll);

@@ -58,6 +58,7 @@ private Q_SLOTS:
     void showBoxesAndCaptions();
     void isGroupActive();
     void surfaceBuiltWhenFirstShown();
+    void screenshot();
 
 private:
     // A built window over `rules`, its mirrors refreshed as the main window does.
@@ -523,6 +524,36 @@ void TestPlayWindow::surfaceBuiltWhenFirstShown()
     QCOMPARE(emulator->findChildren<KeyboardWidget *>().size(), 2);
     QCOMPARE(emulator->findChildren<MidiKeyButton *>().size(), 256);
     QCOMPARE(emulator->findChildren<QSlider *>().size(), 128);
+}
+
+void TestPlayWindow::screenshot()
+{
+    const QString folder = qEnvironmentVariable("LUMETRA_SCREENSHOTS");
+    if (folder.isEmpty())
+        QSKIP("LUMETRA_SCREENSHOTS is not set");
+    QList<PlayRule> rules;
+    for (int note : {36, 38, 40, 42, 48, 60, 61, 62, 64, 66, 67, 72, 84})
+        rules << PlayRule{"Note", QString::number(note), "ALL", "ON"};
+    for (int note : {60, 62, 63, 64, 65, 67})
+        rules << PlayRule{"AT", QString::number(note), "1", "ON"};
+    rules << PlayRule{"CC", "1", "1", "ON"} << PlayRule{"CC", "7", "ALL", "ON"} << PlayRule{"CC", "10", "1", "ON"}
+          << PlayRule{"CC", "11", "2", "ON"} << PlayRule{"CC", "20", "1", "OFF"} << PlayRule{"CC", "64", "1", "ON"};
+    window = std::make_unique<light_Form>();
+    window->setTableModel(ruleModelWith(rules, owner.get()));
+    window->extractColumnsDataToMember();
+    window->rec_combin(2);
+    window->resize(1600, 940);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    connectWindow();
+    window->faderSliders.at(1)->setValue(64);
+    window->faderSliders.at(7)->setValue(110);
+    window->faderSliders.at(10)->setValue(30);
+    holdBox(0)->click();
+    MidiKeyButton *held = window->noteKeyboard->key(64);
+    QTest::mouseClick(held, Qt::LeftButton, {}, QPoint(held->width() / 2, 60));
+    QTest::qWait(300);
+    QVERIFY(window->grab().save(folder + "/play.png"));
 }
 
 QTEST_MAIN(TestPlayWindow)
