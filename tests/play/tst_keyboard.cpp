@@ -21,6 +21,17 @@ std::unique_ptr<KeyboardWidget> makeKeyboard()
     return keyboard;
 }
 
+// A key of the keyboard set up as the window would leave it.
+MidiKeyButton *keyOf(KeyboardWidget *keyboard, int note, bool connected, bool hold)
+{
+    MidiKeyButton *key = keyboard->key(note);
+    key->assigned = true;
+    key->keyColor = MidiKeyButton::assignedColor();
+    key->midiConnected = connected;
+    key->holdMode = hold;
+    return key;
+}
+
 } // namespace
 
 class TestKeyboard : public QObject
@@ -82,9 +93,7 @@ void TestKeyboard::velocityFromClickHeight()
 void TestKeyboard::dragPlaysNewVelocities()
 {
     auto keyboard = makeKeyboard();
-    MidiKeyButton *key = keyboard->key(60);
-    key->assigned = true;
-    key->midiConnected = true;
+    MidiKeyButton *key = keyOf(keyboard.get(), 60, true, false);
     QSignalSpy on(keyboard.get(), &KeyboardWidget::noteOn);
     QSignalSpy off(keyboard.get(), &KeyboardWidget::noteOff);
     QSignalSpy changed(key, &MidiKeyButton::velocityChanged);
@@ -102,10 +111,7 @@ void TestKeyboard::dragPlaysNewVelocities()
 void TestKeyboard::holdLatchesUntilSecondClick()
 {
     auto keyboard = makeKeyboard();
-    MidiKeyButton *key = keyboard->key(64);
-    key->assigned = true;
-    key->midiConnected = true;
-    key->holdMode = true;
+    MidiKeyButton *key = keyOf(keyboard.get(), 64, true, true);
     QSignalSpy on(keyboard.get(), &KeyboardWidget::noteOn);
     QSignalSpy off(keyboard.get(), &KeyboardWidget::noteOff);
 
@@ -125,10 +131,7 @@ void TestKeyboard::holdLatchesUntilSecondClick()
 void TestKeyboard::holdModeDragEmitsNothing()
 {
     auto keyboard = makeKeyboard();
-    MidiKeyButton *key = keyboard->key(64);
-    key->assigned = true;
-    key->midiConnected = true;
-    key->holdMode = true;
+    MidiKeyButton *key = keyOf(keyboard.get(), 64, true, true);
     QSignalSpy on(keyboard.get(), &KeyboardWidget::noteOn);
     QSignalSpy off(keyboard.get(), &KeyboardWidget::noteOff);
     QTest::mousePress(key, Qt::LeftButton, {}, QPoint(20, 30));
@@ -149,9 +152,7 @@ void TestKeyboard::holdModeDragEmitsNothing()
 void TestKeyboard::assignedKeyWithoutConnection()
 {
     auto keyboard = makeKeyboard();
-    MidiKeyButton *key = keyboard->key(60);
-    key->assigned = true;
-    key->keyColor = MidiKeyButton::assignedColor();
+    MidiKeyButton *key = keyOf(keyboard.get(), 60, false, false);
     QSignalSpy on(keyboard.get(), &KeyboardWidget::noteOn);
     QSignalSpy off(keyboard.get(), &KeyboardWidget::noteOff);
     QTest::mousePress(key, Qt::LeftButton, {}, QPoint(20, 60));
