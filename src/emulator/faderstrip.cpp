@@ -96,6 +96,7 @@ void FaderStrip::createSliderWithLabel(const QString &name)
     columns << column;
 
     connect(slider, &QSlider::sliderPressed, this, &FaderStrip::dragStarted);
+    connect(slider, &QSlider::sliderReleased, this, &FaderStrip::dragEnded);
     connect(slider, &QSlider::valueChanged, this, [this, value, label](int v) {
         value->setText(QString::number(v));
         Q_EMIT faderMoved(label->text().toInt(), v);

@@ -35,8 +35,9 @@ public:
 Q_SIGNALS:
     // A fader's value changed, by drag, keyboard or wheel.
     void faderMoved(int controller, int value);
-    // The user took hold of a fader.
+    // The user took hold of a fader, and let go of it.
     void dragStarted();
+    void dragEnded();
 
 private:
     QLabel *makeLabel(const QString &text, QWidget *parent) const;

@@ -175,8 +175,8 @@ private:
     QCheckBox *atHoldBox = nullptr;
     // The channel the held notes were latched on: the selected one until it changes.
     int latchChannel = 1;
-    // Set once a fader drag without connection has warned, so the drag warns only once.
-    bool faderDragWarned = false;
+    // Set when a fader drag found no connection: the drag warns once, when it ends.
+    bool faderDragRefused = false;
     // The naming convention of the key labels, applied when the keyboards are built; 0
     // until one is chosen.
     int labelConvention = 0;

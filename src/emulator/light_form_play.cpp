@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 static void initPlayResources()
 {
     // The handle images live in the ui library's resources.
@@ -28,6 +30,16 @@ static void initPlayResources()
 }
 
 namespace {
+
+bool isData(int v) { return v >= 0 && v <= 127; }
+bool isChannel(int ch) { return ch >= 1 && ch <= 16; }
+int shortMessage(int status, int data1, int data2) { return status | data1 << 8 | data2 << 16; }
+
+void warnNotConnected(QWidget *parent)
+{
+    Messages::warning(QStringLiteral("Connection Failed"),
+                      QStringLiteral("Device is not connected, unable to send control change messages!"), parent);
+}
 
 constexpr int FaderAreaHeight = 190;
 constexpr int KeyboardHeight = 95;
@@ -60,7 +72,11 @@ void light_Form::buildPlaySurface()
     faderSliders = faderStrip->sliders;
     faderLabels = faderStrip->nameLabels;
     playLayout->addWidget(faderStrip);
-    connect(faderStrip, &FaderStrip::dragStarted, this, [this] { faderDragWarned = false; });
+    connect(faderStrip, &FaderStrip::dragStarted, this, [this] { faderDragRefused = false; });
+    connect(faderStrip, &FaderStrip::dragEnded, this, [this] {
+        if (std::exchange(faderDragRefused, false))
+            warnNotConnected(this);
+    });
     connect(faderStrip, &FaderStrip::faderMoved, this, &light_Form::onFaderMoved);
 
     noteKeyboard = new KeyboardWidget;
@@ -340,28 +356,15 @@ bool light_Form::isGroupActive(const QString &status, const QString &controller,
 void light_Form::onFaderMoved(int controller, int value)
 {
     const int ch = selectedChannel();
-    // Without a connection a drag warns once, not on every step of the way.
-    const bool dragging = faderStrip->isDragging();
-    if (midiConnected || !dragging || !faderDragWarned) {
-        if (!midiConnected && dragging)
-            faderDragWarned = true;
+    // Without a connection a drag warns once, when it ends: a box on every step would
+    // also snatch the fader from under the pointer.
+    if (!midiConnected && faderStrip->isDragging())
+        faderDragRefused = true;
+    else
         sendControlChange(ch, controller, value);
-    }
     updateFixtureDmxValue(controller, value);
     addMessageToTable(QStringLiteral("CC"), ch, QString::number(controller), QString::number(value));
 }
-
-namespace {
-bool isData(int v) { return v >= 0 && v <= 127; }
-bool isChannel(int ch) { return ch >= 1 && ch <= 16; }
-int shortMessage(int status, int data1, int data2) { return status | data1 << 8 | data2 << 16; }
-
-void warnNotConnected(QWidget *parent)
-{
-    Messages::warning(QStringLiteral("Connection Failed"),
-                      QStringLiteral("Device is not connected, unable to send control change messages!"), parent);
-}
-} // namespace
 
 void light_Form::sendnote(int channel, int note, int velocity)
 {

@@ -342,12 +342,14 @@ void TestPlayWindow::faderMoveSendsLogsAndWarnsOncePerDrag()
     QVERIFY(slider->isEnabled());
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
-    // A drag without connection: one warning, every step simulated and logged.
+    // A drag without connection: every step simulated and logged, one warning when the
+    // fader is let go.
     const QPoint handle(slider->width() / 2, slider->height() - 8);
     QTest::mousePress(slider, Qt::LeftButton, {}, handle);
     QVERIFY(slider->isSliderDown());
     for (int dy = 10; dy <= 50; dy += 10)
         QTest::mouseMove(slider, handle - QPoint(0, dy));
+    QVERIFY(user->boxes.isEmpty());
     QTest::mouseRelease(slider, Qt::LeftButton, {}, handle - QPoint(0, 50));
     const int steps = window->messageLog->rowCount();
     QVERIFY2(steps >= 3, qPrintable(QString::number(steps)));
@@ -369,11 +371,14 @@ void TestPlayWindow::faderMoveSendsLogsAndWarnsOncePerDrag()
     slider->setValue(0);
     QCOMPARE(user->boxes.size(), 3);
 
-    // Connected, every step is sent.
+    // Connected, every step of a drag is sent (the value is 0 again: the handle is at the bottom).
     connectWindow();
-    slider->setValue(64);
-    slider->setValue(65);
-    QCOMPARE(hexOf(service->sent), (QByteArrayList{"B0 07 40", "B0 07 41"}));
+    QTest::mousePress(slider, Qt::LeftButton, {}, handle);
+    QTest::mouseMove(slider, handle - QPoint(0, 10));
+    QTest::mouseMove(slider, handle - QPoint(0, 20));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, handle - QPoint(0, 20));
+    QVERIFY(service->sent.size() >= 2);
+    QCOMPARE(service->sent.last().second, QByteArray::fromHex("B007") + char(slider->value()));
     QVERIFY(user->boxes.isEmpty());
 }
 
