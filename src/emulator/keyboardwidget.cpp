@@ -79,7 +79,8 @@ void KeyboardWidget::setAssignedNotes(const std::array<bool, 128> &assigned)
 {
     for (MidiKeyButton *key : allKeys()) {
         key->assigned = assigned[key->note];
-        key->keyColor = key->idleColor();
+        // A latched note still sounds in the box: its key keeps showing it.
+        key->keyColor = key->latched && key->assigned ? MidiKeyButton::playingColor() : key->idleColor();
         key->update();
     }
 }

@@ -20,7 +20,8 @@ public:
     // The key of a note, whatever its state.
     MidiKeyButton *key(int note) const;
 
-    // Every key back to its base colour, then the given notes green and assigned.
+    // Every key back to its base colour, then the given notes green and assigned (a latched
+    // one dark green).
     void setAssignedNotes(const std::array<bool, 128> &assigned);
     // Ticking Hold makes every key assigned now hold its note; clearing it ends hold mode on
     // every key.

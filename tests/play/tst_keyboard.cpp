@@ -120,6 +120,11 @@ void TestKeyboard::holdLatchesUntilSecondClick()
     QVERIFY(off.isEmpty());
     QVERIFY(key->latched);
     QCOMPARE(key->keyColor, MidiKeyButton::playingColor());
+    // A refresh of the rules leaves the latched key showing that it sounds.
+    std::array<bool, 128> assigned {};
+    assigned[64] = true;
+    keyboard->setAssignedNotes(assigned);
+    QCOMPARE(key->keyColor, MidiKeyButton::playingColor());
 
     QTest::mouseClick(key, Qt::LeftButton, {}, QPoint(20, 10));
     QCOMPARE(on.size(), 1);
