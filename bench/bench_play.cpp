@@ -15,9 +15,11 @@
 #include "ruletable.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QGraphicsScene>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QTextStream>
@@ -95,6 +97,8 @@ int main(int argc, char *argv[])
     refuseMessageBoxes();
     QTextStream out(stdout);
     MidiSink::setFactory([] { return std::make_unique<NullSink>(); });
+    // The port's diagnostics would be most of what a send costs here.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
 
     QStandardItemModel rules(0, RuleTable::ColumnCount);
     fillRules(&rules);
@@ -155,10 +159,10 @@ int main(int argc, char *argv[])
                                          QString::number(v));
             }
             if (paced) {
-                QElapsedTimer frame;
-                frame.start();
-                while (frame.elapsed() < 16)
-                    QApplication::processEvents(QEventLoop::AllEvents, 16 - int(frame.elapsed()));
+                // Waits in the event loop, so that only the work done in it is counted.
+                QEventLoop frame;
+                QTimer::singleShot(16, &frame, &QEventLoop::quit);
+                frame.exec();
             }
         }
         return (cpuMs() - start) / (16 * 128);
@@ -169,12 +173,20 @@ int main(int argc, char *argv[])
     QApplication::processEvents();
     for (int i = 0; i < 3; ++i)
         painted << sweep(true);
+    window.monitorView->hide();
+    QList<double> stageOnly;
+    for (int i = 0; i < 3; ++i)
+        stageOnly << sweep(true);
+    window.monitorView->show();
     std::sort(alone.begin(), alone.end());
     std::sort(painted.begin(), painted.end());
+    std::sort(stageOnly.begin(), stageOnly.end());
     out << "play: 16 faders swept, CPU per value change, computing alone: " << alone.at(alone.size() / 2) * 1000
         << " us\n";
     out << "play: 16 faders swept at 60 steps/s, CPU per value change with stage and monitor painting: "
         << painted.at(painted.size() / 2) * 1000 << " us\n";
+    out << "play: the same with the monitor closed (the stage's share): " << stageOnly.at(stageOnly.size() / 2) * 1000
+        << " us\n";
 
     // One full repaint of the monitor's visible cells into an image of its size.
     DmxMonitorView *view = window.monitorView;

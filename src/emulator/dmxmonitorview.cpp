@@ -27,12 +27,12 @@ const QColor barGroove(0x14, 0x14, 0x14);
 
 constexpr int Pad = 4;
 constexpr int BarHeight = 14;
+constexpr int LineHeight = 15;
 
 } // namespace
 
 DmxMonitorView::DmxMonitorView(DmxMonitor *monitor, QWidget *parent)
-    : QAbstractScrollArea(parent), monitor(monitor), numberTexts(Channels + 1), aliasTexts(Channels + 1),
-      aliasReady(Channels + 1, false)
+    : QAbstractScrollArea(parent), monitor(monitor), nameLines(Channels + 1), nameLineDriven(Channels + 1, -1)
 {
     setObjectName(QStringLiteral("dmxMonitorView"));
     setWindowTitle(QStringLiteral("DMX Monitor"));
@@ -45,17 +45,6 @@ DmxMonitorView::DmxMonitorView(DmxMonitor *monitor, QWidget *parent)
     setFont(small);
     resize(16 * CellWidth + 2 * Margin + 20, 640);
 
-    for (int ch = 1; ch <= Channels; ++ch) {
-        numberTexts[ch].setText(QString::number(ch));
-        numberTexts[ch].setTextFormat(Qt::PlainText);
-        numberTexts[ch].setPerformanceHint(QStaticText::AggressiveCaching);
-    }
-    for (int v = 0; v < 256; ++v) {
-        valueTexts[v].setText(QString::number(v));
-        valueTexts[v].setTextFormat(Qt::PlainText);
-        valueTexts[v].setPerformanceHint(QStaticText::AggressiveCaching);
-    }
-
     frameTimer = new QTimer(this);
     frameTimer->setInterval(FrameMs);
     connect(frameTimer, &QTimer::timeout, this, &DmxMonitorView::pollChanges);
@@ -66,7 +55,7 @@ void DmxMonitorView::setAliases(const QStringList &list)
     if (list == aliases)
         return;
     aliases = list;
-    aliasReady.fill(false);
+    nameLineDriven.fill(-1);
     viewport()->update();
 }
 
@@ -88,6 +77,11 @@ int DmxMonitorView::columns() const
     return std::max(1, (viewport()->width() - 2 * Margin) / CellWidth);
 }
 
+int DmxMonitorView::cellWidth() const
+{
+    return std::max(CellWidth, (viewport()->width() - 2 * Margin) / columns());
+}
+
 int DmxMonitorView::blockHeight() const
 {
     const int rows = (BlockChannels + columns() - 1) / columns();
@@ -106,8 +100,9 @@ QRect DmxMonitorView::cellRect(int channel) const
     const int block = (channel - 1) / BlockChannels;
     const int i = (channel - 1) % BlockChannels;
     const int cols = columns();
-    return QRect(Margin + (i % cols) * CellWidth, block * blockHeight() + HeaderHeight + (i / cols) * CellHeight,
-                 CellWidth, CellHeight);
+    const int width = cellWidth();
+    return QRect(Margin + (i % cols) * width, block * blockHeight() + HeaderHeight + (i / cols) * CellHeight, width,
+                 CellHeight);
 }
 
 int DmxMonitorView::channelAt(const QPoint &pos) const
@@ -116,22 +111,54 @@ int DmxMonitorView::channelAt(const QPoint &pos) const
     const int y = pos.y() - block * blockHeight() - HeaderHeight;
     const int x = pos.x() - Margin;
     const int cols = columns();
-    if (block < 0 || block > 1 || y < 0 || x < 0 || x >= cols * CellWidth)
+    const int width = cellWidth();
+    if (block < 0 || block > 1 || y < 0 || x < 0 || x >= cols * width)
         return 0;
-    const int i = (y / CellHeight) * cols + x / CellWidth;
+    const int i = (y / CellHeight) * cols + x / width;
     return i < BlockChannels ? block * BlockChannels + i + 1 : 0;
 }
 
-const QStaticText &DmxMonitorView::aliasText(int channel)
+const QPixmap &DmxMonitorView::nameLine(int channel, bool driven)
 {
-    if (!aliasReady.at(channel)) {
-        const QFontMetrics metrics(font());
-        const int room = CellWidth - 2 * Pad - metrics.horizontalAdvance(QStringLiteral("0000 "));
-        aliasTexts[channel].setText(metrics.elidedText(alias(channel), Qt::ElideRight, room));
-        aliasTexts[channel].setTextFormat(Qt::PlainText);
-        aliasReady[channel] = true;
+    if (nameLineWidth != cellWidth()) {
+        nameLineWidth = cellWidth();
+        nameLineDriven.fill(-1);
     }
-    return aliasTexts.at(channel);
+    if (nameLineDriven.at(channel) != qint8(driven)) {
+        QPixmap line(nameLineWidth - 2, LineHeight);
+        line.fill(driven ? drivenCell : idleCell);
+        QPainter painter(&line);
+        painter.setFont(font());
+        const QFontMetrics metrics(font());
+        const int numberWidth = metrics.horizontalAdvance(QStringLiteral("0000 "));
+        painter.setPen(driven ? drivenText : idleText);
+        painter.drawText(QRect(Pad, 0, numberWidth, LineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         QString::number(channel));
+        painter.setPen(driven ? drivenName : idleText);
+        const int room = line.width() - Pad - numberWidth - Pad;
+        painter.drawText(QRect(Pad + numberWidth, 0, room, LineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         metrics.elidedText(alias(channel), Qt::ElideRight, room));
+        painter.end();
+        nameLines[channel] = line;
+        nameLineDriven[channel] = qint8(driven);
+    }
+    return nameLines.at(channel);
+}
+
+const QPixmap &DmxMonitorView::valueText(int value, bool driven)
+{
+    QPixmap &text = values[value + (driven ? 0 : 256)];
+    if (text.isNull()) {
+        const QFontMetrics metrics(font());
+        const QString digits = QString::number(value);
+        text = QPixmap(metrics.horizontalAdvance(digits) + 2, BarHeight);
+        text.fill(Qt::transparent);
+        QPainter painter(&text);
+        painter.setFont(font());
+        painter.setPen(driven ? drivenText : idleText);
+        painter.drawText(text.rect(), Qt::AlignCenter, digits);
+    }
+    return text;
 }
 
 void DmxMonitorView::paintEvent(QPaintEvent *event)
@@ -145,6 +172,7 @@ void DmxMonitorView::paintArea(QPainter *painter, const QRect &area)
     const int top = verticalScrollBar()->value();
     painter->fillRect(area, background);
     painter->setFont(font());
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRect content = area.translated(0, top);
     const int cols = columns();
     for (int block = 0; block < 2; ++block) {
@@ -183,27 +211,18 @@ void DmxMonitorView::paintArea(QPainter *painter, const QRect &area)
 void DmxMonitorView::paintCell(QPainter *painter, int channel, const QRect &cell)
 {
     const bool driven = monitor->isDriven(channel);
-    const int value = monitor->value(channel);
+    const int value = std::clamp(monitor->value(channel), 0, 255);
     const QRect box = cell.adjusted(1, 1, -1, -1);
     painter->fillRect(box, driven ? drivenCell : idleCell);
-
-    const QFontMetrics metrics = painter->fontMetrics();
-    const int textTop = box.top() + 2;
-    painter->setPen(driven ? drivenText : idleText);
-    painter->drawStaticText(box.left() + Pad, textTop, numberTexts.at(channel));
-    const int nameLeft = box.left() + Pad + metrics.horizontalAdvance(QStringLiteral("0000 "));
-    painter->setPen(driven ? drivenName : idleText);
-    painter->drawStaticText(nameLeft, textTop, aliasText(channel));
+    painter->drawPixmap(box.left(), box.top() + 2, nameLine(channel, driven));
 
     const QRect groove(box.left() + Pad, box.bottom() - Pad - BarHeight + 1, box.width() - 2 * Pad, BarHeight);
     painter->fillRect(groove, barGroove);
     if (value > 0)
         painter->fillRect(QRect(groove.left(), groove.top(), groove.width() * value / 255, groove.height()),
                           driven ? bar : idleBar);
-    const QStaticText &valueText = valueTexts.at(std::clamp(value, 0, 255));
-    painter->setPen(driven ? drivenText : idleText);
-    painter->drawStaticText(groove.right() - int(valueText.size().width()) - 2,
-                            groove.top() + (groove.height() - metrics.height()) / 2, valueText);
+    const QPixmap &text = valueText(value, driven);
+    painter->drawPixmap(groove.right() - text.width() - 1, groove.top(), text);
 }
 
 void DmxMonitorView::resizeEvent(QResizeEvent *event)

@@ -4,7 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QList>
-#include <QStaticText>
+#include <QPixmap>
 #include <QStringList>
 
 #include <array>
@@ -18,6 +18,7 @@ class DmxMonitorView : public QAbstractScrollArea
 public:
     static constexpr int Channels = 1024;
     static constexpr int BlockChannels = 512;
+    // Cells share the width out, none narrower than this.
     static constexpr int CellWidth = 104;
     static constexpr int CellHeight = 38;
     static constexpr int HeaderHeight = 26;
@@ -37,6 +38,7 @@ public:
     void paintArea(QPainter *painter, const QRect &area);
 
     int columns() const;
+    int cellWidth() const;
     int blockHeight() const;
     int contentHeight() const;
     // The cell of channel 1..1024 in content coordinates (scrolling not applied).
@@ -57,12 +59,15 @@ protected:
 private:
     void updateScrollRange();
     void paintCell(QPainter *painter, int channel, const QRect &cell);
-    const QStaticText &aliasText(int channel);
+    // Text is what a frame costs most: each cell's number and name and each value are
+    // drawn once into a picture and then only copied.
+    const QPixmap &nameLine(int channel, bool driven);
+    const QPixmap &valueText(int value, bool driven);
 
     DmxMonitor *monitor;
     QStringList aliases;
-    QList<QStaticText> numberTexts;          // per channel 1..1024
-    QList<QStaticText> aliasTexts;           // per channel, elided to the cell; built when first painted
-    QList<bool> aliasReady;
-    std::array<QStaticText, 256> valueTexts; // per value 0..255
+    QList<QPixmap> nameLines;       // per channel 1..1024, made when first painted
+    QList<qint8> nameLineDriven;    // the driven state each was made for; -1 for none made
+    int nameLineWidth = 0;
+    std::array<QPixmap, 512> values; // value 0..255, then the same dimmed
 };

@@ -134,6 +134,8 @@ private Q_SLOTS:
     void findMatchingRowsListsCandidates();
     void monitorWindowShowsEveryChannel();
     void monitorRepaintsOnlyOnChange();
+    // A picture for the README, taken only when LUMETRA_SCREENSHOTS names a folder.
+    void screenshots();
 
 private:
     std::unique_ptr<ScratchDir> scratch;
@@ -520,6 +522,63 @@ void TestSimulationWindow::monitorRepaintsOnlyOnChange()
     QCOMPARE(rig.window.monitor.value(12), 200);
     view->hide();
     QVERIFY(!view->frameTimer->isActive());
+}
+
+void TestSimulationWindow::screenshots()
+{
+    const QString folder = qEnvironmentVariable("LUMETRA_SCREENSHOTS");
+    if (folder.isEmpty())
+        QSKIP("LUMETRA_SCREENSHOTS is not set");
+    // Spot: Red 5, Green 6, Blue 7, Brightness 8; Note 60 fades Red and Brightness up,
+    // CC 1 sets Blue at once; a few more rules drive channels no fixture uses.
+    Rig rig({rule("5", "Note", "60 / C4", "ALL", "OFF", "8", "8"), rule("8", "Note", "62 / D4", "ALL", "OFF", "20"),
+             rule("7", "CC", "1"), rule("17-Haze", "CC", "2"), rule("18", "CC", "3"), rule("600", "Note", "64 / E4"),
+             rule("601", "Note", "65 / F4", "ALL", "OFF", "OFF", "OFF", "OFF", "OFF")});
+    LightFixture spot;
+    spot.name = QStringLiteral("Spot");
+    for (int dmx = 5; dmx <= 8; ++dmx)
+        spot.channels << DmxChannel{dmx - 4, dmx, QString(), 0};
+    spot.redDmxChannel = 5;
+    spot.greenDmxChannel = 6;
+    spot.blueDmxChannel = 7;
+    spot.brightnessDmxChannel = 8;
+    GlobalData::instance().addLightFixture(spot);
+    rig.item->setRect(0, 0, 120, 120);
+    rig.item->setPos(80, 60);
+    QStringList aliases(1024);
+    aliases[4] = QStringLiteral("Spot red");
+    aliases[5] = QStringLiteral("Spot green");
+    aliases[6] = QStringLiteral("Spot blue");
+    aliases[7] = QStringLiteral("Spot dimmer");
+    aliases[16] = QStringLiteral("Haze");
+    aliases[599] = QStringLiteral("Strobe rate");
+    rig.window.channelAliases = [&] { return aliases; };
+    rig.window.show();
+    rig.window.showDmxMonitor();
+    rig.window.resize(1000, 560);
+    rig.window.monitorView->resize(rig.window.width(), 420);
+
+    rig.window.updateFixtureDmxValue(1, 40);
+    rig.window.updateFixtureDmxValue(2, 100);
+    rig.window.updateFixtureDmxValue(3, 60);
+    rig.window.updateFixtureDmxValue_note(62, 127);
+    rig.window.updateFixtureDmxValue_note(64, 90);
+    rig.window.updateFixtureDmxValue_note(60, 100);
+    for (int i = 0; i < 18; ++i)
+        rig.tick();
+    QVERIFY(rig.window.fadeTimer->isActive()); // the fade of Red is still under way
+    rig.window.monitorView->pollChanges();
+    QTest::qWait(300);
+
+    const QImage stage = rig.window.grab().toImage();
+    const QImage monitor = rig.window.monitorView->grab().toImage();
+    QImage both(std::max(stage.width(), monitor.width()), stage.height() + monitor.height() + 8, QImage::Format_RGB32);
+    both.fill(QColor(0x60, 0x60, 0x60));
+    QPainter painter(&both);
+    painter.drawImage(0, 0, stage);
+    painter.drawImage(0, stage.height() + 8, monitor);
+    painter.end();
+    QVERIFY(both.save(folder + "/monitor.png"));
 }
 
 QTEST_MAIN(TestSimulationWindow)
