@@ -3,6 +3,7 @@
 // tick (painting excluded), 16 faders swept 0..127 together (the program's CPU time per value
 // change, computing alone and with the stage and monitor painting at 60 frames a second), and
 // one full repaint of the DMX monitor into an image.
+#include "benchrules.h"
 #include "benchsupport.h"
 #include "dmxmonitorview.h"
 #include "fixtureitem.h"
@@ -28,24 +29,6 @@
 #include <memory>
 
 namespace {
-
-// Every kind and number 0..127 has 8 rules on DMX channels 1..1024; CC rules jump, Note and
-// AT rules fade by 1 a tick so that a fade runs for 254 ticks.
-void fillRules(QStandardItemModel *rules)
-{
-    RuleTable::fillEmptyRules(rules);
-    static const char *const kinds[] = {"CC", "Note", "AT"};
-    for (int r = 0; r < RuleTable::RowCount; ++r) {
-        const QString kind = kinds[r % 3];
-        const int n = (r / 3) % 128;
-        const QString controller = kind == "CC" ? QString::number(n) : QStringLiteral("%1 / X").arg(n);
-        const QString fade = kind == "CC" ? QStringLiteral("OFF") : QStringLiteral("1");
-        const QStringList rule{QString::number(r + 1), QString::number(r % 1024 + 1), kind, controller, "ALL",
-                               "OFF", fade, fade, "OFF", "ON"};
-        for (int c = 1; c < RuleTable::ColumnCount; ++c)
-            rules->item(r, c)->setText(rule.at(c));
-    }
-}
 
 // 200 fixtures of Red, Green, Blue and Brightness on DMX 1..800, each an item on the stage.
 void fillStage(light_Form &window)
@@ -101,7 +84,9 @@ int main(int argc, char *argv[])
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
 
     QStandardItemModel rules(0, RuleTable::ColumnCount);
-    fillRules(&rules);
+    // Every kind and number 0..127 has 8 rules; CC rules jump, Note and AT rules fade by 1 a
+    // tick, so that a fade runs for 254 ticks.
+    fillBenchRules(&rules, 128, false, true);
     light_Form window;
     window.setTableModel(&rules);
     window.resize(1600, 1000);
