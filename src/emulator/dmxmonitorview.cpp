@@ -46,6 +46,7 @@ DmxMonitorView::DmxMonitorView(DmxMonitor *monitor, QWidget *parent)
     resize(16 * CellWidth + 2 * Margin + 20, 640);
 
     frameTimer = new QTimer(this);
+    frameTimer->setSingleShot(true);
     frameTimer->setInterval(FrameMs);
     connect(frameTimer, &QTimer::timeout, this, &DmxMonitorView::pollChanges);
 }
@@ -70,6 +71,12 @@ bool DmxMonitorView::pollChanges()
         return false;
     viewport()->update();
     return true;
+}
+
+void DmxMonitorView::scheduleFrame()
+{
+    if (isVisible() && !frameTimer->isActive())
+        frameTimer->start();
 }
 
 int DmxMonitorView::columns() const
@@ -235,7 +242,8 @@ void DmxMonitorView::showEvent(QShowEvent *event)
 {
     QAbstractScrollArea::showEvent(event);
     updateScrollRange();
-    frameTimer->start();
+    // Values changed while it was closed show at once.
+    pollChanges();
 }
 
 void DmxMonitorView::hideEvent(QHideEvent *event)

@@ -34,6 +34,8 @@ public:
 
     // Repaints when a value changed since the last call; the frame timer calls it.
     bool pollChanges();
+    // After an event or a fade tick: a frame follows within FrameMs. Nothing runs while idle.
+    void scheduleFrame();
     // Paints what lies in `area` (viewport coordinates) at the current scroll position.
     void paintArea(QPainter *painter, const QRect &area);
 

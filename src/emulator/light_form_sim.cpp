@@ -70,6 +70,8 @@ void light_Form::simulate(EventKind kind, int number, int value)
     if (currentFixture)
         sim.handleEvent(kind, number, value, now);
     armFadeTimer(now);
+    if (monitorView)
+        monitorView->scheduleFrame();
 }
 
 void light_Form::advanceFades()
@@ -78,6 +80,8 @@ void light_Form::advanceFades()
     sim.advance(now);
     monitor.advance(now);
     armFadeTimer(now);
+    if (monitorView)
+        monitorView->scheduleFrame();
 }
 
 void light_Form::armFadeTimer(qint64 now)
@@ -95,6 +99,8 @@ void light_Form::resetSimulation()
     sim.reset();
     monitor.reset();
     fadeTimer->stop();
+    if (monitorView)
+        monitorView->scheduleFrame();
 }
 
 void light_Form::updateFixtureDmxValue(int controller, int value)

@@ -472,8 +472,8 @@ void TestSimulationWindow::monitorWindowShowsEveryChannel()
     QCOMPARE(view->alias(12), QStringLiteral("Front"));
     QVERIFY(rig.window.monitor.isDriven(12));
     QVERIFY(!rig.window.monitor.isDriven(600));
-    QVERIFY(view->frameTimer->isActive());
-    QVERIFY(view->frameTimer->interval() >= 1000 / 60);
+    // No frames while nothing happens; an event asks for one within a 60th of a second.
+    QVERIFY(!view->frameTimer->isActive());
 
     // Two blocks of 512: every channel has its own cell, the second block below the first.
     view->resize(8 * DmxMonitorView::CellWidth + 60, 400);
@@ -490,6 +490,9 @@ void TestSimulationWindow::monitorWindowShowsEveryChannel()
     // rule drives is painted dimmer.
     rig.window.updateFixtureDmxValue(7, 127);
     QCOMPARE(rig.window.monitor.value(12), 254);
+    QVERIFY(view->frameTimer->isActive());
+    QVERIFY(view->frameTimer->isSingleShot());
+    QVERIFY(view->frameTimer->interval() >= 1000 / 60);
     rig.window.monitor.publish(12, 255);
     rig.window.monitor.publish(13, 255);
     QImage image(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
@@ -520,7 +523,10 @@ void TestSimulationWindow::monitorRepaintsOnlyOnChange()
     rig.tick();
     QVERIFY(view->pollChanges());
     QCOMPARE(rig.window.monitor.value(12), 200);
+    rig.window.updateFixtureDmxValue(7, 0);
     view->hide();
+    QVERIFY(!view->frameTimer->isActive());
+    rig.window.updateFixtureDmxValue(7, 10);
     QVERIFY(!view->frameTimer->isActive());
 }
 
