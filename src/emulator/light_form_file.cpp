@@ -41,6 +41,7 @@ void light_Form::clearFixtures()
     }
     GlobalData::instance().clearFixture();
     GlobalData::instance().clearPermanentlyUsedSNs();
+    resetSimulation();
 }
 
 QPointF light_Form::loadPosition(int i) const

@@ -26,4 +26,5 @@ list(APPEND LUMETRA_UI_SOURCES
   emulator/keyboardwidget.cpp
   emulator/faderstrip.cpp
   emulator/light_form_play.cpp
-  emulator/light_form_sim.cpp)
+  emulator/light_form_sim.cpp
+  emulator/dmxmonitorview.cpp)

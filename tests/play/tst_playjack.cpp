@@ -1,5 +1,5 @@
 // The play surface end to end: the emulator window connects to a destination of a JACK
-// server of the test's own, and a fader move arrives there as bytes.
+// server of the test's own, and a fader move and a key click arrive there as bytes.
 #include "../app/testsupport.h"
 
 #include "jackserver.h"
@@ -23,7 +23,7 @@ class TestPlayJack : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
-    void faderArrives();
+    void faderAndKeyArrive();
 
 private:
     std::unique_ptr<JackServer> jack;
@@ -43,7 +43,7 @@ void TestPlayJack::cleanupTestCase()
     RtMidiSink::setForcedApi(RtMidiSink::Unspecified);
 }
 
-void TestPlayJack::faderArrives()
+void TestPlayJack::faderAndKeyArrive()
 {
     ScratchDir scratch;
     FakeUser user;
@@ -75,6 +75,9 @@ void TestPlayJack::faderArrives()
     QVERIFY(live);
 
     window.faderSliders.at(7)->setValue(100);
+    MidiKeyButton *key = window.noteKeyboard->key(60);
+    QVERIFY(key->assigned);
+    QTest::mouseClick(key, Qt::LeftButton, {}, QPoint(key->width() / 2, key->height() - 1));
     window.midiOut->sendMsg(QByteArray::fromHex("807F00"));
 
     QList<QByteArray> lines;
@@ -85,7 +88,8 @@ void TestPlayJack::faderArrives()
         if (line.endsWith(" 807F00"))
             break;
     }
-    QCOMPARE(lines, (QList<QByteArray>{"0 B10764", "0 807F00"}));
+    const QByteArray velocity = QByteArray::number(key->velocity, 16).rightJustified(2, '0').toUpper();
+    QCOMPARE(lines, (QList<QByteArray>{"0 B10764", "0 913C" + velocity, "0 813C00", "0 807F00"}));
     QVERIFY(user.texts().size() == 1);
 }
 

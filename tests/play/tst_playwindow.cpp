@@ -446,9 +446,7 @@ void TestPlayWindow::heldNotesReleased()
         MidiKeyButton *key = keys->key(note);
         QTest::mouseClick(key, Qt::LeftButton, {}, QPoint(key->width() / 2, 30));
         QVERIFY(key->latched);
-        // The simulation's key handler latches the note and sends it.
-        if (!latch.isLatched(note))
-            latch.press(note, 50);
+        QVERIFY(latch.isLatched(note));
     }
     service->sent.clear();
     window->messageLog->clear();
