@@ -185,7 +185,9 @@ void light_Form::fillDeviceList(bool renameBox)
 
 void light_Form::scanConnectionList()
 {
-    if (ui)
+    // Each scan opens a client of the MIDI service: a closed window has no list to keep
+    // fresh, and the next tick after it is shown again catches up.
+    if (ui && isVisible())
         fillDeviceList(false);
 }
 

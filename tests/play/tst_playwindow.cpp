@@ -263,6 +263,14 @@ void TestPlayWindow::deviceListRenamesAtCreationThenListsRawNames()
     // The one-second rescan lists the names as the system gives them.
     QTRY_COMPARE(deviceList()->itemText(1), QStringLiteral("ZKQ-1024 MIDI 1"));
     QCOMPARE(deviceList()->currentIndex(), 0);
+
+    // A closed window does not scan; shown again, it catches up.
+    window->hide();
+    service->destinations.insert(2, QStringLiteral("Synth"));
+    window->scanConnectionList();
+    QCOMPARE(deviceList()->count(), 2);
+    window->show();
+    QTRY_COMPARE(deviceList()->count(), 3);
 }
 
 void TestPlayWindow::deviceChoiceFollowsTheName()
