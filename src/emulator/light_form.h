@@ -13,7 +13,11 @@
 
 #include <memory>
 
+class AddFixtureDialog;
+class QGraphicsProxyWidget;
 class QGraphicsScene;
+class QRectF;
+class ResizableGraphicsProxyWidget;
 class QMenuBar;
 class QPushButton;
 class QStandardItemModel;
@@ -64,6 +68,16 @@ public:
     void on_pushButton_8_clicked();
     void on_pushButton_3_clicked2();
 
+    // --- The stage: fixtures added and edited, background pictures, the details panel ---
+    ResizableGraphicsProxyWidget *detailsProxy = nullptr;
+    QGraphicsProxyWidget *detailsButtonProxy = nullptr;
+    AddFixtureDialog *addFixtureDialog = nullptr;
+    FixtureData getFixtureDataByName(const QString &name) const;
+    void handleFixtureDoubleClick(const FixtureData &fixture);
+    void updateWidgetPositions(const QRectF &visibleRect);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // --- end of the stage ---
+
     void addMessageToTable(const QString &event, int channel, const QString &number, const QString &value);
     // The fixture details of a registered fixture in the details panel.
     void showFixtureDetails(const QString &name);
@@ -96,6 +110,7 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildMenuBar();
@@ -106,6 +121,21 @@ private:
     // Where the i-th fixture of a file without stage keys goes: rows inside the visible stage.
     QPointF loadPosition(int i) const;
     FixtureSync sync();
+
+    // --- The stage ---
+    void buildStage();
+    QRectF visibleStage() const;
+    // [SN text, DMX text, remark] of every rule row that has a DMX channel.
+    QList<QList<QString>> candidateRows() const;
+    // Pushes a new fixture right past the other fixtures, in rows inside the visible stage.
+    void placeNewFixture(FixtureItem *item);
+    void placeDetailsPanel();
+    void setDetailsPanelOpen(bool open);
+    // Hides and empties the panel: its fixture is gone.
+    void closeDetailsPanel();
+    void chooseBackgroundPicture(const QPoint &globalPos);
+    bool detailsButtonEvent(QEvent *event);
+    // --- end of the stage ---
 
     Ui::light_Form *ui = nullptr;
 };

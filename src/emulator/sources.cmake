@@ -10,7 +10,9 @@ list(APPEND LUMETRA_CORE_SOURCES
   emulator/dmxmonitor.cpp
   emulator/registryoutput.cpp
   emulator/holdlatch.cpp
-  emulator/fixturefile.cpp)
+  emulator/fixturefile.cpp
+  emulator/channelselection.cpp
+  emulator/picturestore.cpp)
 list(APPEND LUMETRA_UI_SOURCES
   emulator/light_form.cpp
   emulator/light_form.ui
@@ -19,4 +21,8 @@ list(APPEND LUMETRA_UI_SOURCES
   emulator/fixturedetailsdialog.cpp
   emulator/progressbardelegate.cpp
   emulator/midimessagepanel.cpp
-  emulator/fixtureitem.cpp)
+  emulator/fixtureitem.cpp
+  emulator/light_form_stage.cpp
+  emulator/addfixturedialog.cpp
+  emulator/myresizablepixmapitem.cpp
+  emulator/resizablegraphicsproxywidget.cpp)
