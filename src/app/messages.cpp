@@ -213,8 +213,10 @@ void setDialogAnswerer(DialogAnswerer answerer)
 
 int exec(QDialog &dialog)
 {
-    if (dialogAnswerer())
+    if (dialogAnswerer()) {
+        dialog.setResult(QDialog::Rejected);
         return dialogAnswerer()(dialog);
+    }
     return dialog.exec();
 }
 

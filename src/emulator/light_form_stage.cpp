@@ -128,9 +128,10 @@ void light_Form::setDetailsPanelOpen(bool open)
     if (!detailsProxy)
         return;
     setIcon(detailsButton, open ? openIcon : closedIcon);
-    placeDetailsPanel();
     detailsProxy->setVisible(open);
     detailsDialog->setVisible(open);
+    // Placed after showing: a dialog being shown moves itself over its parent.
+    placeDetailsPanel();
 }
 
 void light_Form::closeDetailsPanel()
