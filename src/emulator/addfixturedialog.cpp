@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
-#include <QPointer>
+#include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -273,12 +273,12 @@ void AddFixtureDialog::addAvailable(QListWidgetItem *item)
     const int at = selection.select(index);
     delete availableChannelsList->takeItem(index);
     insertSelectedRow(at, selection.selected().at(at));
-    QListWidgetItem *added = selectedChannelsList->item(at);
-    QPointer<QListWidget> list = selectedChannelsList;
-    // Once the new row is laid out, bring it to the middle of the list.
-    QTimer::singleShot(50, this, [list, added] {
-        if (list && list->row(added) >= 0)
-            list->scrollToItem(added, QAbstractItemView::PositionAtCenter);
+    // Once the new row is laid out, bring it to the middle of the list; the row may be gone
+    // by then (the list refilled or the dialog reset), which its persistent index notices.
+    const QPersistentModelIndex added(selectedChannelsList->model()->index(at, 0));
+    QTimer::singleShot(50, this, [this, added] {
+        if (added.isValid())
+            selectedChannelsList->scrollTo(added, QAbstractItemView::PositionAtCenter);
     });
     updateChannelBindings();
 }

@@ -120,6 +120,12 @@ private slots:
         clickX(dialog, 0);
         clickX(dialog, 0);
         QCOMPARE(dialog.redComboBox->count(), 0);   // an empty selection leaves no entries at all
+
+        // A row added and gone again before the list scrolls to it (50 ms later) is skipped.
+        doubleClick(dialog.availableChannelsList, 0);
+        dialog.resetDialog(rules);
+        QTest::qWait(80);
+        QCOMPARE(dialog.selectedChannelsList->count(), 0);
     }
 
     void okNeedsANameAndRegisters()

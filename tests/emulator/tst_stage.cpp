@@ -16,6 +16,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QComboBox>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QtTest>
@@ -444,6 +446,72 @@ private slots:
         QVERIFY(rig.form.scene->items().contains(rig.form.detailsProxy));
         QVERIFY(rig.form.scene->items().contains(rig.form.detailsButtonProxy));
         QVERIFY(user.boxes.isEmpty());
+    }
+
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("LUMETRA_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("LUMETRA_SCREENSHOTS is not set");
+        ScratchDir dir;
+        FakeUser user;
+        Rig rig(24);
+        rig.form.resize(1150, 640);
+        QTest::qWait(100);
+        // A stage picture: a dark floor under a lit backdrop.
+        QImage backdrop(520, 300, QImage::Format_RGB32);
+        QPainter painter(&backdrop);
+        QLinearGradient sky(0, 0, 0, 300);
+        sky.setColorAt(0, QColor(40, 40, 90));
+        sky.setColorAt(0.65, QColor(90, 50, 60));
+        sky.setColorAt(0.66, QColor(70, 45, 30));
+        sky.setColorAt(1, QColor(35, 25, 20));
+        painter.fillRect(backdrop.rect(), sky);
+        painter.setPen(QPen(QColor(200, 170, 80), 6));
+        painter.drawLine(0, 198, 520, 198);
+        painter.end();
+        backdrop.save(dir.file(QStringLiteral("backdrop.png")));
+        Messages::setMenuAnswerer([](const QStringList &) { return 0; });
+        user.fileAnswer = dir.file(QStringLiteral("backdrop.png"));
+        QTest::mouseClick(rig.viewport(), Qt::RightButton, {}, rig.at(QPointF(300, 300)));
+        Messages::setMenuAnswerer({});
+
+        const QList<QColor> colours = {Qt::red, QColor(255, 140, 0), Qt::yellow, Qt::green, Qt::cyan, QColor(160, 60, 255)};
+        const QStringList names = {"Spot left", "Wash amber", "Par yellow", "Par green", "Beam cyan", "Moving head violet"};
+        for (int i = 0; i < 6; ++i) {
+            Messages::setDialogAnswerer([&](QDialog &d) {
+                auto &dialog = static_cast<AddFixtureDialog &>(d);
+                for (int k = 0; k < 4; ++k)
+                    emit dialog.availableChannelsList->itemDoubleClicked(dialog.availableChannelsList->item(0));
+                const int first = 40 * i + 10;
+                dialog.redComboBox->setCurrentText(QStringLiteral("DMX CH: %1").arg(first));
+                dialog.greenComboBox->setCurrentText(QStringLiteral("DMX CH: %1").arg(first + 10));
+                dialog.blueComboBox->setCurrentText(QStringLiteral("DMX CH: %1").arg(first + 20));
+                dialog.brightnessComboBox->setCurrentText(QStringLiteral("DMX CH: %1").arg(first + 30));
+                dialog.setNameFlage(true);
+                dialog.setFixtureName(names.at(i));
+                dialog.pushButton->click();
+                return dialog.result();
+            });
+            rig.form.on_pushButton_clicked();
+            const int first = 40 * i + 10;
+            GlobalData::instance().updateFixtureChannelValue(first, colours.at(i).red());
+            GlobalData::instance().updateFixtureChannelValue(first + 10, colours.at(i).green());
+            GlobalData::instance().updateFixtureChannelValue(first + 20, colours.at(i).blue());
+            GlobalData::instance().updateFixtureChannelValue(first + 30, 255);
+        }
+        QCOMPARE(rig.form.fixtureItems.size(), 6);
+        const QRectF stage = rig.form.scene->sceneRect();
+        for (int i = 0; i < 6; ++i) {
+            FixtureItem *item = rig.form.fixtureItems.at(i);
+            item->setRect(0, 0, 56, 56);
+            item->setPos(stage.center().x() - 250 + 86 * i, stage.center().y() + 70 + (i % 2) * 20);
+        }
+        const QPointF spot = rig.form.fixtureItems.at(0)->sceneBoundingRect().center();
+        QTest::mouseClick(rig.viewport(), Qt::LeftButton, {}, rig.at(spot));
+        QVERIFY(rig.form.detailsProxy->isVisible());
+        QTest::qWait(300);
+        QVERIFY(rig.form.grab().save(folder + QStringLiteral("/stage.png")));
     }
 };
 
