@@ -212,6 +212,7 @@ private slots:
             auto &dialog = static_cast<AddFixtureDialog &>(d);
             edited.fixtureName = dialog.getFixtureName();
             edited.selectedChannels = dialog.getSelectedChannels();
+            dialog.greenComboBox->setCurrentText(QStringLiteral("DMX CH: 20"));   // Blue stays empty
             dialog.setFixtureName(QStringLiteral("Spot"));   // another fixture's name: refused
             dialog.pushButton->click();
             dialog.setFixtureName(QStringLiteral("Wash, front"));
@@ -227,6 +228,10 @@ private slots:
         QCOMPARE(snsOf(QStringLiteral("Spot")), QList<int>{1});
         QCOMPARE(snsOf(QStringLiteral("Wash, front")), QList<int>{2});
         QVERIFY(!GlobalData::instance().getAllLightFixtures().contains(QStringLiteral("Wash")));
+        QCOMPARE(GlobalData::instance().getGreenDmxChannel(QStringLiteral("Wash, front")), 20);
+        QCOMPARE(GlobalData::instance().getBlueDmxChannel(QStringLiteral("Wash, front")), -1);
+        QCOMPARE(rig.form.getFixtureDataByName(QStringLiteral("Wash, front")).channelBindings,
+                 (QMap<QString, int>{{QStringLiteral("Green"), 20}}));
         QCOMPARE(wash->getFixtureName(), QStringLiteral("Wash, front"));
         QCOMPARE(rig.form.getFixtureDataByName(QStringLiteral("Wash, front")).selectedChannels.size(), 1);
         QVERIFY(rig.form.getFixtureDataByName(QStringLiteral("Wash")).fixtureName.isEmpty());
