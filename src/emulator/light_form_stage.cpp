@@ -37,6 +37,18 @@ void setIcon(QPushButton *button, const QString &path)
     button->setIconSize(picture.size());
 }
 
+// Refuses, with the user told why, a name another fixture than `ownName` has.
+std::function<bool(const QString &)> refuseTakenNames(light_Form *form, const QString &ownName)
+{
+    return [form, ownName](const QString &name) {
+        if (name == ownName || form->getFixtureDataByName(name).fixtureName.isEmpty())
+            return false;
+        Messages::warning(QStringLiteral("Duplicate Name"),
+                          QStringLiteral("The fixture name already exists. Please enter a new name."), form);
+        return true;
+    };
+}
+
 } // namespace
 
 void light_Form::buildStage()
@@ -262,13 +274,7 @@ void light_Form::on_pushButton_clicked()
     if (!abNameModel || abNameModel->rowCount() < tableModel->rowCount())
         return;
     addFixtureDialog->resetDialog(candidateRows());
-    addFixtureDialog->nameRefused = [this](const QString &name) {
-        if (getFixtureDataByName(name).fixtureName.isEmpty())
-            return false;
-        Messages::warning(QStringLiteral("Duplicate Name"),
-                          QStringLiteral("The fixture name already exists. Please enter a new name."), this);
-        return true;
-    };
+    addFixtureDialog->nameRefused = refuseTakenNames(this, QString());
     if (Messages::exec(*addFixtureDialog) != QDialog::Accepted)
         return;
     const QString name = addFixtureDialog->getFixtureName();
@@ -326,13 +332,7 @@ void light_Form::handleFixtureDoubleClick(const FixtureData &fixture)
     if (item)
         addFixtureDialog->setNameFlage(item->showName);
     const QString oldName = fixture.fixtureName;
-    addFixtureDialog->nameRefused = [this, oldName](const QString &name) {
-        if (name == oldName || getFixtureDataByName(name).fixtureName.isEmpty())
-            return false;
-        Messages::warning(QStringLiteral("Duplicate Name"),
-                          QStringLiteral("The fixture name already exists. Please enter a new name."), this);
-        return true;
-    };
+    addFixtureDialog->nameRefused = refuseTakenNames(this, oldName);
     if (Messages::exec(*addFixtureDialog) != QDialog::Accepted)
         return;
 
