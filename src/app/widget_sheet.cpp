@@ -9,6 +9,7 @@
 #include "csvexchange.h"
 #include "devicesession.h"
 #include "findbar.h"
+#include "hxlitemdelegate.h"
 #include "mainwindow.h"
 #include "messages.h"
 #include "mytableview.h"
@@ -32,7 +33,11 @@ void Widget::setupSheet()
                     [this] { return aliasStore ? aliasStore->aliases() : QStringList(); },
                     [this] { return cnum; });
     delegate->isHighlighted = [this](int row) { return findBar->isMatch(row); };
+    // A match may be in the remark alone: its row lights up in both tables.
+    if (auto *remarks = qobject_cast<HXLItemDelegate *>(ui->tableView_2->itemDelegate()))
+        remarks->isHighlighted = [this](int row) { return findBar->isMatch(row); };
     connect(findBar, &FindBar::matchesChanged, ui->tableView->viewport(), qOverload<>(&QWidget::update));
+    connect(findBar, &FindBar::matchesChanged, ui->tableView_2->viewport(), qOverload<>(&QWidget::update));
 
     checkPanel = new CheckPanel(this);
     checkPanel->setObjectName(QStringLiteral("checkPanel"));

@@ -39,6 +39,7 @@ void light_Form::ensureBuilt()
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("Untitled"));
     buildMenuBar();
+    buildPlaySurface();
 
     scene = new QGraphicsScene(this);
     ui->graphicsView->setScene(scene);

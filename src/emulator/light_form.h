@@ -3,6 +3,7 @@
 #pragma once
 
 #include "fixturerecords.h"
+#include "holdlatch.h"
 #include "fixturesync.h"
 #include "rulemirror.h"
 
@@ -18,6 +19,9 @@ class QGraphicsProxyWidget;
 class QGraphicsScene;
 class QRectF;
 class ResizableGraphicsProxyWidget;
+class QLabel;
+class QSlider;
+class KeyboardWidget;
 class QMenuBar;
 class QPushButton;
 class QStandardItemModel;
@@ -64,6 +68,26 @@ public:
     MidiMessagePanel *messagePanel = nullptr;
     QMenuBar *menuBar = nullptr;
 
+    // The play surface and the MIDI output.
+    bool midiConnected = false;
+    KeyboardWidget *noteKeyboard = nullptr;
+    KeyboardWidget *atKeyboard = nullptr;
+    bool noteHold = false;
+    bool atHold = false;
+    QList<QSlider *> faderSliders;
+    QList<QLabel *> faderLabels;
+    // Channel 1..16 and its text, as the channel list shows them.
+    int selectedChannel() const;
+    QString selectedChannelText() const;
+    void sendnote(int channel, int note, int velocity);
+    void sendAftertouch(int channel, int note, int pressure);
+    void sendControlChange(int channel, int controller, int value);
+
+    // The conversion simulation.
+    HoldLatch noteLatched;
+    HoldLatch atLatched;
+    QList<QStringList> findMatchingRows(const QString &status, const QString &number) const;
+
     // The File menu's handlers; the fixture file completes them.
     void on_pushButton_8_clicked();
     void on_pushButton_3_clicked2();
@@ -101,6 +125,14 @@ public Q_SLOTS:
     void parseNoteModeMappings2();
     void clearTable();
 
+    // The simulation's handlers, fed by the keyboards and the faders.
+    void onNoteOn(int note, int velocity);
+    void onNoteOff(int note, int velocity);
+    void updateFixtureDmxValue(int controller, int value);
+    void updateFixtureDmxValue_note(int note, int velocity);
+    void updateFixtureDmxValue_at(int note, int pressure);
+    void updateFixtureAttribute(int dmxChannel, int value);
+
     void on_pushButton_clicked();
     void on_pushButton_2_clicked();
     void on_pushButton_3_clicked();
@@ -114,6 +146,8 @@ protected:
 
 private:
     void buildMenuBar();
+    // The keyboards, faders and MIDI choosers, built with the form.
+    void buildPlaySurface();
     // Deletes every fixture item and forgets the fixtures: records, registry, used SNs,
     // the selected fixture and the details panel's contents. Background pictures stay.
     void clearFixtures();

@@ -25,4 +25,8 @@ list(APPEND LUMETRA_UI_SOURCES
   emulator/light_form_stage.cpp
   emulator/addfixturedialog.cpp
   emulator/myresizablepixmapitem.cpp
-  emulator/resizablegraphicsproxywidget.cpp)
+  emulator/resizablegraphicsproxywidget.cpp
+  emulator/midikeybutton.cpp
+  emulator/keyboardwidget.cpp
+  emulator/light_form_play.cpp
+  emulator/light_form_sim.cpp)

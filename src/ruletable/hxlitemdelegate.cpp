@@ -13,6 +13,8 @@ void HXLItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     QColor fill;
     if (option.state & QStyle::State_Selected)
         fill = QColor(202, 244, 27, 76);
+    else if (isHighlighted && isHighlighted(index.row()))
+        fill = QColor(0xF2, 0xD5, 0x5C);
     else
         fill = (index.row() % 2) ? QColor(0x4F, 0x4F, 0x4F) : QColor(0xB5, 0xB5, 0xB5);
     painter->fillRect(option.rect, fill);

@@ -3,6 +3,8 @@
 
 #include <QStyledItemDelegate>
 
+#include <functional>
+
 class HXLItemDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -13,4 +15,6 @@ public:
                    const QModelIndex &index) override;
     // The whole remark when the cell cuts it; empty otherwise.
     QString toolTipFor(const QModelIndex &index, const QStyleOptionViewItem &option) const;
+    // Rows painted with the highlight of find matches, as in the rule table; none when unset.
+    std::function<bool(int row)> isHighlighted;
 };

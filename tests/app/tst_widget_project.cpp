@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QThreadPool>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -312,7 +313,9 @@ void TestWidgetProject::openFailureChangesNothing()
     // Nothing may point a later Save at a file that is not this table's.
     QVERIFY(w.projectDocument->path().isEmpty());
     QCOMPARE(w.windowTitle(), QStringLiteral("Lumetra"));
-    QTest::qWait(20);
+    // Anything the refused file set going would be queued or in the pool by now.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
     QCOMPARE(changed.count(), 0);
     QCOMPARE(ruleTexts(w), rules);
     QCOMPARE(RuleTable::cellText(w.remarkModel, 0, 0), QStringLiteral("mine"));

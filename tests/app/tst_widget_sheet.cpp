@@ -130,6 +130,18 @@ void TestWidgetSheet::matchesFollowEdits()
     s.w.remarkModel->setData(s.w.remarkModel->index(9, 0), "fog machine");
     s.w.findBar->queryField->setText("FOG");
     QCOMPARE(s.w.findBar->matches(), (QList<int>{9}));
+
+    // The match lights up in the remark table too, where the text was found.
+    auto *remarks = s.w.findChild<MyTableView2 *>(QStringLiteral("tableView_2"));
+    remarks->scrollTo(s.w.remarkModel->index(9, 0));
+    const auto fillAt = [remarks](int row) {
+        const QRect cell = remarks->visualRect(remarks->model()->index(row, 0));
+        return remarks->viewport()->grab().toImage().pixelColor(cell.left() + 2, cell.center().y());
+    };
+    QCOMPARE(fillAt(9), QColor(0xF2, 0xD5, 0x5C));
+    QCOMPARE(fillAt(8), QColor(0xB5, 0xB5, 0xB5));
+    s.w.findBar->queryField->clear();
+    QCOMPARE(fillAt(9), QColor(0x4F, 0x4F, 0x4F));
 }
 
 void TestWidgetSheet::goToSn_data()

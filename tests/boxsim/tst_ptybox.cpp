@@ -162,7 +162,10 @@ void TestPtyBox::stopAfterFallsSilent()
     QTRY_COMPARE_WITH_TIMEOUT(host.received().size(), qsizetype(20000), 10000);
     host.send("hello");
     QTRY_COMPARE(received.size(), 2);
-    QTest::qWait(50); // a reply, if any, would be on the line by now
+    // The box answers within its handling of the bytes: a reply would be queued or already
+    // on the line, where a read that does not wait finds it.
+    QCOMPARE(box->pendingOutput(), 0);
+    host.port.waitForReadyRead(0);
     QCOMPARE(host.received(), streamOf(sampleRecords()).left(20000));
 }
 

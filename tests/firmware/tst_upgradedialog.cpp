@@ -64,6 +64,9 @@ private:
     // answers model and version, and the update check runs.
     void connectToBox();
     void openFile(const QString &path);
+    // Proves that the dialog sent the box nothing since `since` started recording: a probe
+    // written now arrives first, so anything sent before it would be ahead of it.
+    void expectNothingSentSince(const QSignalSpy &since);
 
     std::unique_ptr<ScratchDir> dir;
     std::unique_ptr<FakeUser> user;
@@ -112,6 +115,20 @@ void TestUpgradeDialog::connectToBox()
     QCOMPARE(dialog()->productModel, QStringLiteral("ZKQ-1024"));
     QVERIFY2(log().startsWith(QStringLiteral("Product Model:\nZKQ-1024\n\nHardware Version:\nV1.0.3\nSSL supported: Yes\nSSL version: ")),
              qPrintable(log()));
+}
+
+void TestUpgradeDialog::expectNothingSentSince(const QSignalSpy &since)
+{
+    const QByteArray probe("probe");
+    window->serialPort->write(probe);
+    const auto sent = [&since] {
+        QByteArray bytes;
+        for (const QList<QVariant> &args : since)
+            bytes += args.at(0).toByteArray();
+        return bytes;
+    };
+    QTRY_VERIFY(sent().endsWith(probe));
+    QCOMPARE(sent(), probe);
 }
 
 void TestUpgradeDialog::openFile(const QString &path)
@@ -188,8 +205,9 @@ void TestUpgradeDialog::sameVersionFileIsNotErased()
     QCOMPARE(user->boxes.last().title, QStringLiteral("Warning"));
     QCOMPARE(user->boxes.last().text, QStringLiteral("The version number is the same! No upgrade required"));
     // Nothing was erased, so "Upgrade" streams nothing.
+    QSignalSpy sent(box.get(), &PtyBox::received);
     control<QPushButton>("pushButton_4")->click();
-    QTest::qWait(100);
+    expectNothingSentSince(sent);
     QVERIFY(!dialog()->transferRunning());
     QVERIFY(box->protocol().receivedImage().isEmpty());
     QVERIFY(!dialog()->transfer.eraseFinished);
@@ -221,10 +239,11 @@ void TestUpgradeDialog::refusedFiles()
     }
     connectToBox();
     QTRY_COMPARE(user->boxes.size(), 1);
+    QSignalSpy sent(box.get(), &PtyBox::received);
     openFile(path);
     QCOMPARE(user->boxes.size(), 2);
     QVERIFY(user->boxes.last().text.startsWith(text));
-    QTest::qWait(100);
+    expectNothingSentSince(sent);
     QVERIFY(!dialog()->transfer.eraseFinished);
 }
 
@@ -233,10 +252,11 @@ void TestUpgradeDialog::emptyDownloadIsNotErased()
     server->serve(InfoPath, NewerFirmware);
     server->serve(ImagePath, QByteArray());
     connectToBox();
+    QSignalSpy sent(box.get(), &PtyBox::received);
     QTRY_COMPARE(user->boxes.size(), 2);
     QCOMPARE(user->boxes.last().text,
              QStringLiteral("The firmware image is empty. The box was not erased and keeps its firmware."));
-    QTest::qWait(100);
+    expectNothingSentSince(sent);
     QVERIFY(!dialog()->transfer.eraseFinished);
     QVERIFY(window->serialPort->isOpen());
 }

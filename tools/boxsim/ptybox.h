@@ -52,6 +52,8 @@ public:
     void setRandomCuts(quint32 seed, int maxGap);
     // The box falls silent for good once it has sent this many bytes in all (-1: never).
     void setStopAfter(qint64 bytes);
+    // Bytes of replies queued and not yet written to the line.
+    qsizetype pendingOutput() const { return m_outgoingBytes; }
 
 Q_SIGNALS:
     void received(const QByteArray &bytes);
