@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGraphicsScene>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
@@ -119,6 +120,10 @@ void MyResizablePixmapItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
         return;
     }
     if (rect.contains(event->pos())) {
+        // Selected as well, so that Remove and the Delete key reach a picture one clicked.
+        if (scene() && !(event->modifiers() & Qt::ControlModifier))
+            scene()->clearSelection();
+        setSelected(true);
         moving = true;
         pressScenePos = event->scenePos();
         pressItemPos = pos();

@@ -433,6 +433,21 @@ private slots:
         QCOMPARE(rig.form.detailsButtonProxy->pos().y(), 10.0);
     }
 
+    void aClickedPictureGoesWithTheDeleteKey()
+    {
+        FakeUser user;
+        Rig rig;
+        auto *picture = new MyResizablePixmapItem(QPixmap(200, 100));
+        rig.form.scene->addItem(picture);
+        picture->setPos(100, 300);
+        QTest::mouseClick(rig.viewport(), Qt::LeftButton, {}, rig.at(QPointF(200, 350)));
+        QVERIFY(picture->isSelected());
+        QCOMPARE(picture->pos(), QPointF(100, 300));
+        QTest::keyClick(rig.view, Qt::Key_Delete);
+        QVERIFY(!onlyPicture(rig.form.scene));
+        QVERIFY(user.boxes.isEmpty());
+    }
+
     void deleteKeyKeepsThePanel()
     {
         FakeUser user;
