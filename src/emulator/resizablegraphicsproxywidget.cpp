@@ -58,6 +58,9 @@ ResizableGraphicsProxyWidget::Edge ResizableGraphicsProxyWidget::edgeAt(const QP
 
 void ResizableGraphicsProxyWidget::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
 {
+    // The toolkit gives the proxy the cursor of the embedded widget under the pointer; an
+    // edge's cursor is set after it, so that it wins.
+    QGraphicsProxyWidget::hoverMoveEvent(event);
     resizeEdge = edgeAt(event->pos());
     switch (resizeEdge) {
     case BottomRightEdge:
@@ -68,9 +71,8 @@ void ResizableGraphicsProxyWidget::hoverMoveEvent(QGraphicsSceneHoverEvent *even
     case RightEdge: setCursor(Qt::SizeHorCursor); break;
     case TopEdge:
     case BottomEdge: setCursor(Qt::SizeVerCursor); break;
-    case NoEdge: setCursor(Qt::ArrowCursor); break;
+    case NoEdge: break;
     }
-    QGraphicsProxyWidget::hoverMoveEvent(event);
 }
 
 void ResizableGraphicsProxyWidget::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)

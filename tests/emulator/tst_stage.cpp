@@ -355,6 +355,42 @@ private slots:
         QCOMPARE(MyResizablePixmapItem(QPixmap()).boundingRect(), QRectF(-8, -8, 116, 116));   // 100 x 100 by default
     }
 
+    void hoverCursors_data()
+    {
+        QTest::addColumn<bool>("onPanel");
+        QTest::addColumn<QPointF>("point");   // from the item's top-left
+        QTest::addColumn<int>("shape");
+        QTest::newRow("picture: left handle") << false << QPointF(0, 150) << int(Qt::SizeHorCursor);
+        QTest::newRow("picture: top-right") << false << QPointF(400, 0) << int(Qt::SizeBDiagCursor);
+        QTest::newRow("picture: bottom band") << false << QPointF(60, 302) << int(Qt::SizeVerCursor);
+        QTest::newRow("picture: inside") << false << QPointF(200, 150) << int(Qt::OpenHandCursor);
+        QTest::newRow("panel: bottom-right") << true << QPointF(396, 296) << int(Qt::SizeFDiagCursor);
+        QTest::newRow("panel: bottom-left") << true << QPointF(4, 296) << int(Qt::SizeBDiagCursor);
+        QTest::newRow("panel: top edge") << true << QPointF(200, 4) << int(Qt::SizeVerCursor);
+        QTest::newRow("panel: right edge") << true << QPointF(396, 150) << int(Qt::SizeHorCursor);
+        QTest::newRow("panel: inside") << true << QPointF(200, 150) << int(Qt::ArrowCursor);
+    }
+
+    void hoverCursors()
+    {
+        QFETCH(bool, onPanel);
+        QFETCH(QPointF, point);
+        QFETCH(int, shape);
+        Rig rig;
+        QGraphicsItem *item = nullptr;
+        if (onPanel) {
+            rig.form.detailsProxy->show();
+            item = rig.form.detailsProxy;
+        } else {
+            item = new MyResizablePixmapItem(QPixmap(400, 300));
+            rig.form.scene->addItem(item);
+        }
+        item->setPos(200, 150);
+        QTest::mouseMove(rig.viewport(), rig.at(QPointF(190, 600)));
+        QTest::mouseMove(rig.viewport(), rig.at(item->mapToScene(point)));
+        QCOMPARE(int(item->cursor().shape()), shape);
+    }
+
     void detailsPanelResizesByItsEdges_data()
     {
         QTest::addColumn<QPointF>("from");   // relative to the panel's top-left
