@@ -153,6 +153,26 @@ private slots:
         QVERIFY(user.boxes.isEmpty());
     }
 
+    void removingReleasesChannelsWhateverTheirRemarks()
+    {
+        FakeUser user;
+        Rig rig;
+        FixtureItem *spot = rig.add(QStringLiteral("Spot"));   // SN 1, remark "Front, left"
+        QCOMPARE(GlobalData::instance().getLightFixture(QStringLiteral("Spot")).channels.at(0).remark,
+                 QStringLiteral("Front, left"));
+        QCOMPARE(usedSNs(), QStringList{"1"});
+        spot->setSelected(true);
+        rig.form.on_pushButton_2_clicked();   // Yes
+        QVERIFY(usedSNs().isEmpty());
+        QStringList offered;
+        Messages::setDialogAnswerer([&](QDialog &d) {
+            offered << static_cast<AddFixtureDialog &>(d).availableChannelsList->item(0)->text();
+            return int(QDialog::Rejected);
+        });
+        rig.form.on_pushButton_clicked();
+        QCOMPARE(offered, QStringList{QStringLiteral("SN: 1, DMX CH: 10, Remark: Front, left")});
+    }
+
     void rowsWrapInsideTheStage()
     {
         Rig rig;
