@@ -177,6 +177,9 @@ bool light_Form::detailsButtonEvent(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+    // The second press of a double-click: two clicks, two toggles, and the button never
+    // left pressed by a press it saw without its release.
+    case QEvent::MouseButtonDblClick:
         dragStartPos = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
         dragging = false;
         return true;

@@ -452,6 +452,9 @@ private slots:
                 || panel->pos().x() + panel->size().width() < button->pos().x());
         QTest::mouseClick(rig.viewport(), Qt::LeftButton, {}, rig.at(centre));
         QVERIFY(!panel->isVisible());
+        QTest::mouseDClick(rig.viewport(), Qt::LeftButton, {}, rig.at(centre));   // two clicks
+        QVERIFY(!panel->isVisible());
+        QVERIFY(!rig.form.detailsButton->isDown());
 
         const QPointF before = button->pos();
         rig.drag(centre, centre + QPointF(-200, 100));
