@@ -2,6 +2,7 @@
 // 3072 rules, and one fade tick with 200 numbers fading into 200 fixtures of 8 channels
 // (the registry's publishing included, painting excluded), and the same tick into the
 // DMX monitor alone.
+#include "benchrules.h"
 #include "benchsupport.h"
 #include "dmxmonitor.h"
 #include "globaldata.h"
@@ -20,18 +21,7 @@ namespace {
 // number 127 has no rule, so its events walk the whole mirror.
 void fillRules(QStandardItemModel *rules)
 {
-    RuleTable::fillEmptyRules(rules);
-    static const char *const kinds[] = {"CC", "Note", "AT"};
-    for (int r = 0; r < RuleTable::RowCount; ++r) {
-        const QString kind = kinds[r % 3];
-        const int n = (r / 3) % 127;
-        const QString controller = kind == "CC" ? QString::number(n) : QStringLiteral("%1 / X").arg(n);
-        const QString fade = QStringLiteral("1");
-        const QStringList rule{QString::number(r + 1), QString::number(r % 1024 + 1), kind, controller,
-                               r % 2 ? "ALL" : "1", "OFF", fade, fade, "OFF", "ON"};
-        for (int c = 1; c < RuleTable::ColumnCount; ++c)
-            rules->item(r, c)->setText(rule.at(c));
-    }
+    fillBenchRules(rules, 127, true, false);
 }
 
 // 200 fixtures of 8 channels on DMX 1..1024, as the stage would register them.

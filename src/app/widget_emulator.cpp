@@ -3,6 +3,7 @@
 #include "widget.h"
 #include "ui_widget.h"
 
+#include "aliasstore.h"
 #include "cof_dialog.h"
 #include "light_form.h"
 #include "settingsrecord.h"
@@ -15,6 +16,7 @@ void Widget::setupEmulator()
     emulatorWindow = new light_Form;
     emulatorWindow->setTableModel(ruleModel);
     emulatorWindow->setAbNameModel(remarkModel);
+    emulatorWindow->channelAliases = [this] { return aliasStore ? aliasStore->aliases() : QStringList(); };
     connect(this, &Widget::send_combin, emulatorWindow, &light_Form::rec_combin);
     connect(this, &Widget::updateTableData, this, &Widget::updateTableDataSlot);
     connect(remarkModel, &QStandardItemModel::dataChanged, this, &Widget::onDataChanged333);

@@ -18,6 +18,7 @@ light_Form::light_Form(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Untitled"));
     resize(1200, 760);
+    setUpSimulation();
 }
 
 light_Form::~light_Form()
@@ -40,6 +41,7 @@ void light_Form::ensureBuilt()
     setWindowTitle(QStringLiteral("Untitled"));
     buildMenuBar();
     buildPlaySurface();
+    buildMonitorButton();
 
     scene = new QGraphicsScene(this);
     ui->graphicsView->setScene(scene);

@@ -2,8 +2,11 @@
 // following the main window's rule table.
 #pragma once
 
+#include "dmxmonitor.h"
 #include "fixturerecords.h"
 #include "holdlatch.h"
+#include "registryoutput.h"
+#include "simulation.h"
 #include "fixturesync.h"
 #include "rulemirror.h"
 
@@ -12,6 +15,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class AddFixtureDialog;
@@ -21,6 +25,8 @@ class QRectF;
 class ResizableGraphicsProxyWidget;
 class QLabel;
 class QSlider;
+class QTimer;
+class DmxMonitorView;
 class KeyboardWidget;
 class QMenuBar;
 class QPushButton;
@@ -87,6 +93,25 @@ public:
     HoldLatch noteLatched;
     HoldLatch atLatched;
     QList<QStringList> findMatchingRows(const QString &status, const QString &number) const;
+    // Values into the registry; the simulation runs only while a fixture is selected.
+    RegistryOutput registryOutput;
+    Simulation sim{&registryOutput};
+    // Every DMX channel as the box would drive it, fed with every event.
+    DmxMonitor monitor;
+    DmxMonitorView *monitorView = nullptr;
+    // The names of the DMX channels, for the monitor; the main window gives them.
+    std::function<QStringList()> channelAliases;
+    // Time in ms for the simulation; tests give their own.
+    std::function<qint64()> simClock;
+    // One single-shot timer, armed for the earliest due fade tick of `sim` and `monitor`.
+    QTimer *fadeTimer = nullptr;
+    // Plays the fade ticks due now and arms the timer for the next one.
+    void advanceFades();
+    // A new rig starts from nothing: values, toggle phases and fades are forgotten.
+    void resetSimulation();
+    void showDmxMonitor();
+    // The monitor follows a refresh of the rules: driven channels and aliases.
+    void refreshMonitor();
 
     // The File menu's handlers; the fixture file completes them.
     void on_pushButton_8_clicked();
@@ -155,6 +180,16 @@ private:
     // Where the i-th fixture of a file without stage keys goes: rows inside the visible stage.
     QPointF loadPosition(int i) const;
     FixtureSync sync();
+    // The simulation's side of the play surface (light_form_sim.cpp).
+    void setUpSimulation();
+    void buildMonitorButton();
+    void syncRuleSource();
+    void simulate(EventKind kind, int number, int value);
+    void armFadeTimer(qint64 now);
+    // The details panel's "Value" rows and the stage follow published values.
+    void showPublished(const QList<int> &channels, const QList<int> &values);
+    // Sends, logs and converts one value of a key of `keyboard`.
+    void playKey(bool noteKeyboardKey, int note, int value, const QString &event);
 
     // --- The stage ---
     void buildStage();

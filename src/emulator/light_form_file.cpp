@@ -38,6 +38,7 @@ void light_Form::clearFixtures()
     closeDetailsPanel();
     GlobalData::instance().clearFixture();
     GlobalData::instance().clearPermanentlyUsedSNs();
+    resetSimulation();
 }
 
 QPointF light_Form::loadPosition(int i) const

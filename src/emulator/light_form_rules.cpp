@@ -26,8 +26,10 @@ void light_Form::setAbNameModel(QStandardItemModel *model)
 
 void light_Form::extractColumnsDataToMember()
 {
-    if (tableModel)
-        RuleMirror::rebuild(tableModel, &ruleMirror, &controllerMirror);
+    if (!tableModel)
+        return;
+    RuleMirror::rebuild(tableModel, &ruleMirror, &controllerMirror);
+    refreshMonitor();
 }
 
 // Nothing reads a filtered list or the controller/fixed-value pairs: they keep nothing.

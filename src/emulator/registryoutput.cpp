@@ -54,8 +54,12 @@ void RegistryOutput::flush()
     }
     QList<int> done;
     done.swap(order);
-    for (int dmx : std::as_const(done))
+    QList<int> values;
+    values.reserve(done.size());
+    for (int dmx : std::as_const(done)) {
+        values << pending[dmx];
         pending[dmx] = -1;
+    }
     if (applied)
-        applied(done);
+        applied(done, values);
 }

@@ -23,8 +23,9 @@ public:
     void publish(int dmx, int value) override;
     void flush() override;
 
-    // Called by flush with the DMX channels applied, each once, in the order first published.
-    std::function<void(const QList<int> &channels)> applied;
+    // Called by flush with the DMX channels applied, each once, in the order first published,
+    // and the value each took.
+    std::function<void(const QList<int> &channels, const QList<int> &values)> applied;
 
 private:
     static constexpr int Channels = 1024;

@@ -29,4 +29,5 @@ list(APPEND LUMETRA_UI_SOURCES
   emulator/midikeybutton.cpp
   emulator/keyboardwidget.cpp
   emulator/light_form_play.cpp
-  emulator/light_form_sim.cpp)
+  emulator/light_form_sim.cpp
+  emulator/dmxmonitorview.cpp)

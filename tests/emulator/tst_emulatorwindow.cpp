@@ -2,6 +2,7 @@
 // carries over to it, the message panel and the fixture details.
 #include "../app/testsupport.h"
 
+#include "aliasstore.h"
 #include "fixturedetailsdialog.h"
 #include "globaldata.h"
 #include "light_form.h"
@@ -164,6 +165,11 @@ void TestEmulatorWindow::openShowsMaximizedWithMirrorsAndCoefficient()
     QCOMPARE(w.emulatorWindow->ruleMirror.size(), RuleTable::RowCount);
     QCOMPARE(w.emulatorWindow->controllerMirror.size(), 1);
     QCOMPARE(w.emulatorWindow->coefficient, 1.0);
+    // The DMX monitor names channels with the main window's aliases.
+    QStringList aliases(1024);
+    aliases[11] = QStringLiteral("Front");
+    w.aliasStore->setAliases(aliases);
+    QCOMPARE(w.emulatorWindow->channelAliases().value(11), QStringLiteral("Front"));
 }
 
 void TestEmulatorWindow::updateRefreshesWithoutShowing()

@@ -47,8 +47,11 @@ void TestRegistryOutput::appliesOnFlush()
     registry.addLightFixture(fixture("A", wide));
     registry.addLightFixture(fixture("B", {2, 600}));
     RegistryOutput out(&registry);
-    QList<int> heard;
-    out.applied = [&](const QList<int> &channels) { heard = channels; };
+    QList<int> heard, heardValues;
+    out.applied = [&](const QList<int> &channels, const QList<int> &values) {
+        heard = channels;
+        heardValues = values;
+    };
 
     for (int d = 1; d <= count; ++d)
         out.publish(d, 10 + d);
@@ -68,6 +71,9 @@ void TestRegistryOutput::appliesOnFlush()
     QList<int> expected = wide;
     expected << 600;
     QCOMPARE(heard, expected);
+    QCOMPARE(heardValues.size(), heard.size());
+    QCOMPARE(heardValues.at(1), 99);
+    QCOMPARE(heardValues.last(), 7);
     heard.clear();
     out.flush();
     QVERIFY(heard.isEmpty());
