@@ -10,7 +10,9 @@ list(APPEND LUMETRA_CORE_SOURCES
   emulator/dmxmonitor.cpp
   emulator/registryoutput.cpp
   emulator/holdlatch.cpp
-  emulator/fixturefile.cpp)
+  emulator/fixturefile.cpp
+  emulator/channelselection.cpp
+  emulator/picturestore.cpp)
 list(APPEND LUMETRA_UI_SOURCES
   emulator/light_form.cpp
   emulator/light_form.ui
@@ -20,6 +22,10 @@ list(APPEND LUMETRA_UI_SOURCES
   emulator/progressbardelegate.cpp
   emulator/midimessagepanel.cpp
   emulator/fixtureitem.cpp
+  emulator/light_form_stage.cpp
+  emulator/addfixturedialog.cpp
+  emulator/myresizablepixmapitem.cpp
+  emulator/resizablegraphicsproxywidget.cpp
   emulator/midikeybutton.cpp
   emulator/keyboardwidget.cpp
   emulator/light_form_play.cpp
