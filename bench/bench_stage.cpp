@@ -6,11 +6,14 @@
 #include "fixtureitem.h"
 #include "globaldata.h"
 #include "light_form.h"
+#include "myresizablepixmapitem.h"
+#include "resizablegraphicsproxywidget.h"
 
 #include <QApplication>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -73,8 +76,24 @@ int main(int argc, char **argv)
         scene->render(&painter);
     });
 
+    // The usual working stage: a background picture under the rig and the details panel open.
+    QImage backdrop(1200, 700, QImage::Format_RGB32);
+    backdrop.fill(QColor(60, 40, 30));
+    auto *picture = new MyResizablePixmapItem(QPixmap::fromImage(backdrop));
+    picture->setZValue(-1000);
+    scene->addItem(picture);
+    form.showFixtureDetails(form.fixtureItems.first()->getFixtureName());
+    if (!form.detailsProxy->isVisible())
+        qFatal("the details panel did not open");
+    const double furnishedMs = medianMs(31, [] {}, [&] {
+        QPainter painter(&image);
+        scene->render(&painter);
+    });
+
     std::printf("stage: open a fixture file of %d fixtures %.2f ms (target < 20)\n", FixtureCount, openMs);
     std::printf("stage: paint %d fixtures into a 1200 x 700 image %.2f ms a frame (target < 4)\n", FixtureCount,
                 paintMs);
+    std::printf("stage: paint them over a background picture with the details panel open %.2f ms a frame (target < 4)\n",
+                furnishedMs);
     return 0;
 }

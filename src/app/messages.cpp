@@ -1,9 +1,11 @@
 #include "messages.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -25,6 +27,18 @@ Messages::TextAnswerer &textAnswerer()
 Messages::FileAnswerer &fileAnswerer()
 {
     static Messages::FileAnswerer answerer;
+    return answerer;
+}
+
+Messages::DialogAnswerer &dialogAnswerer()
+{
+    static Messages::DialogAnswerer answerer;
+    return answerer;
+}
+
+Messages::MenuAnswerer &menuAnswerer()
+{
+    static Messages::MenuAnswerer answerer;
     return answerer;
 }
 
@@ -190,6 +204,36 @@ QString saveFileName(const QString &title, const QString &filter)
 QString saveFileName(const QString &title, const QString &filter, const QString &proposedPath)
 {
     return askFile({true, title, filter, proposedPath});
+}
+
+void setDialogAnswerer(DialogAnswerer answerer)
+{
+    dialogAnswerer() = std::move(answerer);
+}
+
+int exec(QDialog &dialog)
+{
+    if (dialogAnswerer()) {
+        dialog.setResult(QDialog::Rejected);
+        return dialogAnswerer()(dialog);
+    }
+    return dialog.exec();
+}
+
+void setMenuAnswerer(MenuAnswerer answerer)
+{
+    menuAnswerer() = std::move(answerer);
+}
+
+int chooseFromMenu(const QStringList &entries, const QPoint &globalPos, QWidget *parent)
+{
+    if (menuAnswerer())
+        return menuAnswerer()(entries);
+    QMenu menu(parent);
+    QList<QAction *> actions;
+    for (const QString &entry : entries)
+        actions << menu.addAction(entry);
+    return int(actions.indexOf(menu.exec(globalPos)));
 }
 
 } // namespace Messages

@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 
+class QDialog;
 class QMessageBox;
+class QPoint;
 class QWidget;
 
 namespace Messages {
@@ -87,5 +89,16 @@ QString openFileName(const QString &title, const QString &filter, const QString 
 std::optional<QString> textInput(const TextRequest &request, QWidget *parent = nullptr);
 QString saveFileName(const QString &title, const QString &filter);
 QString saveFileName(const QString &title, const QString &filter, const QString &proposedPath);
+
+// A program's own modal dialog (one it built and fills): its result, QDialog::Accepted or
+// Rejected. A test's answerer works the dialog's controls instead of a user.
+using DialogAnswerer = std::function<int(QDialog &)>;
+void setDialogAnswerer(DialogAnswerer answerer);
+int exec(QDialog &dialog);
+
+// A context menu of `entries` at a global position: the index chosen, or -1.
+using MenuAnswerer = std::function<int(const QStringList &)>;
+void setMenuAnswerer(MenuAnswerer answerer);
+int chooseFromMenu(const QStringList &entries, const QPoint &globalPos, QWidget *parent = nullptr);
 
 } // namespace Messages

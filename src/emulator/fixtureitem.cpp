@@ -187,6 +187,16 @@ void FixtureItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     repaintStage();
 }
 
+void FixtureItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (form) {
+        const FixtureData record = form->getFixtureDataByName(fixtureName);
+        if (!record.fixtureName.isEmpty())
+            form->handleFixtureDoubleClick(record);
+    }
+    QGraphicsRectItem::mouseDoubleClickEvent(event);
+}
+
 void FixtureItem::keepInsideStage()
 {
     if (!scene())

@@ -48,9 +48,7 @@ void light_Form::ensureBuilt()
     ui->graphicsView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui->graphicsView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    // The stage will carry the panel; until then it is a window of its own, hidden.
-    detailsDialog = new FixtureDetailsDialog(this);
-    detailsDialog->hide();
+    buildStage();
 
     messagePanel = new MidiMessagePanel(messageLog, this);
     connect(messagePanel->clearButton, &QPushButton::clicked, this, &light_Form::clearTable);
@@ -78,9 +76,6 @@ void light_Form::buildMenuBar()
     connect(file->addAction(QStringLiteral("Save Project As")), &QAction::triggered, this, &light_Form::on_pushButton_3_clicked2);
     ui->verticalLayout->setMenuBar(menuBar);
 }
-
-// Fixture items, the add-fixture dialog and the fixture file fill these in.
-void light_Form::on_pushButton_clicked() {}
 
 void light_Form::addMessageToTable(const QString &event, int channel, const QString &number, const QString &value)
 {

@@ -19,8 +19,12 @@
 #include <functional>
 #include <memory>
 
+class AddFixtureDialog;
+class QGraphicsProxyWidget;
 class QGraphicsScene;
 class QCheckBox;
+class QRectF;
+class ResizableGraphicsProxyWidget;
 class QLabel;
 class QTimer;
 class FaderStrip;
@@ -119,6 +123,16 @@ public:
     void on_pushButton_8_clicked();
     void on_pushButton_3_clicked2();
 
+    // --- The stage: fixtures added and edited, background pictures, the details panel ---
+    ResizableGraphicsProxyWidget *detailsProxy = nullptr;
+    QGraphicsProxyWidget *detailsButtonProxy = nullptr;
+    AddFixtureDialog *addFixtureDialog = nullptr;
+    FixtureData getFixtureDataByName(const QString &name) const;
+    void handleFixtureDoubleClick(const FixtureData &fixture);
+    void updateWidgetPositions(const QRectF &visibleRect);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // --- end of the stage ---
+
     void addMessageToTable(const QString &event, int channel, const QString &number, const QString &value);
     // The fixture details of a registered fixture in the details panel.
     void showFixtureDetails(const QString &name);
@@ -168,6 +182,7 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildMenuBar();
@@ -198,6 +213,21 @@ private:
     void showPublished(const QList<int> &channels, const QList<int> &values);
     // Sends, logs and converts one value of a key of `keyboard`.
     void playKey(bool noteKeyboardKey, int note, int value, const QString &event);
+
+    // --- The stage ---
+    void buildStage();
+    QRectF visibleStage() const;
+    // [SN text, DMX text, remark] of every rule row that has a DMX channel.
+    QList<QList<QString>> candidateRows() const;
+    // Pushes a new fixture right past the other fixtures, in rows inside the visible stage.
+    void placeNewFixture(FixtureItem *item);
+    void placeDetailsPanel();
+    void setDetailsPanelOpen(bool open);
+    // Hides and empties the panel: its fixture is gone.
+    void closeDetailsPanel();
+    void chooseBackgroundPicture(const QPoint &globalPos);
+    bool detailsButtonEvent(QEvent *event);
+    // --- end of the stage ---
 
     Ui::light_Form *ui = nullptr;
 

@@ -35,10 +35,7 @@ void light_Form::clearFixtures()
     fixtureItems.clear();
     fixtureDataList.clear();
     currentFixture = nullptr;
-    if (detailsDialog && detailsDialog->isVisible()) {
-        detailsDialog->hide();
-        detailsDialog->clearAllData();
-    }
+    closeDetailsPanel();
     GlobalData::instance().clearFixture();
     GlobalData::instance().clearPermanentlyUsedSNs();
     resetSimulation();
@@ -202,10 +199,7 @@ void light_Form::on_pushButton_2_clicked()
         }
         if (currentFixture == fixture) {
             currentFixture = nullptr;
-            if (detailsDialog && detailsDialog->isVisible()) {
-                detailsDialog->hide();
-                detailsDialog->clearAllData();
-            }
+            closeDetailsPanel();
         }
         deleted << name;
         delete fixture;

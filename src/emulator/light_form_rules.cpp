@@ -51,10 +51,11 @@ void light_Form::showFixtureDetails(const QString &name)
 {
     const QMap<QString, LightFixture> all = GlobalData::instance().getAllLightFixtures();
     const auto it = all.constFind(name);
-    if (!detailsDialog || it == all.constEnd())
+    if (!detailsDialog || it == all.constEnd() || name.isEmpty())
         return;
     detailsDialog->setFixtureName(name);
     detailsDialog->setChannelBindings(name, it->channels);
+    setDetailsPanelOpen(true);
 }
 
 void light_Form::UpdateFixtureDetails()

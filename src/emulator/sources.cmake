@@ -12,7 +12,9 @@ list(APPEND LUMETRA_CORE_SOURCES
   emulator/holdlatch.cpp
   emulator/playsurfacerules.cpp
   emulator/mididevicelist.cpp
-  emulator/fixturefile.cpp)
+  emulator/fixturefile.cpp
+  emulator/channelselection.cpp
+  emulator/picturestore.cpp)
 list(APPEND LUMETRA_UI_SOURCES
   emulator/light_form.cpp
   emulator/light_form.ui
@@ -22,6 +24,10 @@ list(APPEND LUMETRA_UI_SOURCES
   emulator/progressbardelegate.cpp
   emulator/midimessagepanel.cpp
   emulator/fixtureitem.cpp
+  emulator/light_form_stage.cpp
+  emulator/addfixturedialog.cpp
+  emulator/myresizablepixmapitem.cpp
+  emulator/resizablegraphicsproxywidget.cpp
   emulator/midikeybutton.cpp
   emulator/keyboardwidget.cpp
   emulator/faderstrip.cpp
