@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QSlider>
 #include <QTimer>
 #include <QGraphicsScene>
 #include <QImage>
@@ -131,18 +132,14 @@ int main(int argc, char *argv[])
     window.resetSimulation();
     QApplication::processEvents();
 
-    // 16 faders swept 0..127 together: each value change is what a fader does (send, convert,
-    // log). First computing alone, then paced at 60 steps a second so that the stage and the
-    // monitor paint as they would while a user drags.
+    // 16 faders swept 0..127 together: each value change goes through the fader itself (its
+    // value label, send, convert, log). First computing alone, then paced at 60 steps a second
+    // so that the stage and the monitor paint as they would while a user drags.
     const auto sweep = [&](bool paced) {
         const double start = cpuMs();
         for (int v = 0; v <= 127; ++v) {
-            for (int c = 0; c < 16; ++c) {
-                window.sendControlChange(window.selectedChannel(), c, v);
-                window.updateFixtureDmxValue(c, v);
-                window.addMessageToTable(QStringLiteral("CC"), window.selectedChannel(), QString::number(c),
-                                         QString::number(v));
-            }
+            for (int c = 0; c < 16; ++c)
+                window.faderSliders.at(c)->setValue(v);
             if (paced) {
                 // Waits in the event loop, so that only the work done in it is counted.
                 QEventLoop frame;

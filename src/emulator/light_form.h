@@ -5,6 +5,7 @@
 #include "dmxmonitor.h"
 #include "fixturerecords.h"
 #include "holdlatch.h"
+#include "mididevicelist.h"
 #include "registryoutput.h"
 #include "simulation.h"
 #include "fixturesync.h"
@@ -21,11 +22,13 @@
 class AddFixtureDialog;
 class QGraphicsProxyWidget;
 class QGraphicsScene;
+class QCheckBox;
 class QRectF;
 class ResizableGraphicsProxyWidget;
 class QLabel;
-class QSlider;
 class QTimer;
+class FaderStrip;
+class QSlider;
 class DmxMonitorView;
 class KeyboardWidget;
 class QMenuBar;
@@ -88,6 +91,9 @@ public:
     void sendnote(int channel, int note, int velocity);
     void sendAftertouch(int channel, int note, int pressure);
     void sendControlChange(int channel, int controller, int value);
+    // True when a rule row has exactly these Status, Controller and Channel texts and is enabled.
+    bool isGroupActive(const QString &status, const QString &controller, const QString &channel) const;
+    FaderStrip *faderStrip = nullptr;
 
     // The conversion simulation.
     HoldLatch noteLatched;
@@ -149,6 +155,15 @@ public Q_SLOTS:
     void parseNoteModeMappings();
     void parseNoteModeMappings2();
     void clearTable();
+    void updateKeyboardLabels(int convention);
+    void scanConnectionList();
+    void on_pushButton_5_clicked();
+    void on_comboBox_2_currentIndexChanged(int index);
+    void on_checkBox_clicked(bool checked);
+    void on_checkBox_2_clicked(bool checked);
+    void on_checkBox_3_clicked(bool checked);
+    void onToggleChanged1(int state);
+    void onToggleChanged2(int state);
 
     // The simulation's handlers, fed by the keyboards and the faders.
     void onNoteOn(int note, int velocity);
@@ -173,6 +188,14 @@ private:
     void buildMenuBar();
     // The keyboards, faders and MIDI choosers, built with the form.
     void buildPlaySurface();
+    // A keyboard area: its caption, its "Hold" box and the keyboard in a scrolling row.
+    QWidget *buildKeyboardArea(const QString &caption, KeyboardWidget *keyboard, QCheckBox **holdBox);
+    void fillDeviceList(bool renameBox);
+    void onFaderMoved(int controller, int value);
+    // Sends note off (velocity 0) for every note latched on the keyboard, on the channel
+    // they were played on, and shows its keys released.
+    void releaseLatchedNotes(KeyboardWidget *keyboard);
+    void setMidiConnected(bool connected);
     // Deletes every fixture item and forgets the fixtures: records, registry, used SNs,
     // the selected fixture and the details panel's contents. Background pictures stay.
     void clearFixtures();
@@ -207,4 +230,18 @@ private:
     // --- end of the stage ---
 
     Ui::light_Form *ui = nullptr;
+
+    MidiDeviceList deviceList;
+    QTimer *deviceScanTimer = nullptr;
+    QWidget *noteArea = nullptr;
+    QWidget *atArea = nullptr;
+    QCheckBox *noteHoldBox = nullptr;
+    QCheckBox *atHoldBox = nullptr;
+    // The channel the held notes were latched on: the selected one until it changes.
+    int latchChannel = 1;
+    // Set when a fader drag found no connection: the drag warns once, when it ends.
+    bool faderDragRefused = false;
+    // The naming convention of the key labels, applied when the keyboards are built; 0
+    // until one is chosen.
+    int labelConvention = 0;
 };

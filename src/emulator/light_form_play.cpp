@@ -2,22 +2,155 @@
 #include "light_form.h"
 #include "ui_light_form.h"
 
+#include "faderstrip.h"
 #include "keyboardwidget.h"
 #include "messages.h"
+#include "midikeybutton.h"
+#include "playsurfacerules.h"
 #include "qmidiout.h"
+
+#include <QCheckBox>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <utility>
+
+static void initPlayResources()
+{
+    // The handle images live in the ui library's resources.
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace {
+
+bool isData(int v) { return v >= 0 && v <= 127; }
+bool isChannel(int ch) { return ch >= 1 && ch <= 16; }
+int shortMessage(int status, int data1, int data2) { return status | data1 << 8 | data2 << 16; }
+
+void warnNotConnected(QWidget *parent)
+{
+    Messages::warning(QStringLiteral("Connection Failed"),
+                      QStringLiteral("Device is not connected, unable to send control change messages!"), parent);
+}
+
+constexpr int FaderAreaHeight = 190;
+constexpr int KeyboardHeight = 95;
+
+const QString DarkArea = QStringLiteral(
+    "QWidget#playArea, QWidget#noteArea, QWidget#atArea { background-color: #1a1a1a; }"
+    "QLabel, QCheckBox { color: white; background-color: transparent; }"
+    "QCheckBox::indicator { width: 11px; height: 11px; border: 1px solid #a3a3a3; background-color: #2a2a2a; }"
+    "QCheckBox::indicator:checked { background-color: #39b54a; border-color: #8cc63f; }"
+    "QScrollArea { background-color: #1a1a1a; border: none; }");
+
+} // namespace
 
 void light_Form::buildPlaySurface()
 {
-    noteKeyboard = new KeyboardWidget(this);
+    initPlayResources();
+    auto *playArea = new QWidget(this);
+    playArea->setObjectName(QStringLiteral("playArea"));
+    playArea->setAttribute(Qt::WA_StyledBackground);
+    playArea->setStyleSheet(DarkArea);
+    auto *playLayout = new QVBoxLayout(playArea);
+    playLayout->setContentsMargins(4, 4, 4, 4);
+    playLayout->setSpacing(2);
+    ui->verticalLayout->addWidget(playArea);
+
+    faderStrip = new FaderStrip(playArea);
+    faderStrip->setFixedHeight(FaderAreaHeight);
+    for (int c = 0; c < 128; ++c)
+        faderStrip->createSliderWithLabel(QString::number(c));
+    faderSliders = faderStrip->sliders;
+    faderLabels = faderStrip->nameLabels;
+    playLayout->addWidget(faderStrip);
+    connect(faderStrip, &FaderStrip::dragStarted, this, [this] { faderDragRefused = false; });
+    connect(faderStrip, &FaderStrip::dragEnded, this, [this] {
+        if (std::exchange(faderDragRefused, false))
+            warnNotConnected(this);
+    });
+    connect(faderStrip, &FaderStrip::faderMoved, this, &light_Form::onFaderMoved);
+
+    noteKeyboard = new KeyboardWidget;
     noteKeyboard->setObjectName(QStringLiteral("noteKeyboard"));
-    atKeyboard = new KeyboardWidget(this);
+    atKeyboard = new KeyboardWidget;
     atKeyboard->setObjectName(QStringLiteral("atKeyboard"));
-    noteKeyboard->hide();
-    atKeyboard->hide();
+    noteArea = buildKeyboardArea(QStringLiteral("Note"), noteKeyboard, &noteHoldBox);
+    noteArea->setObjectName(QStringLiteral("noteArea"));
+    atArea = buildKeyboardArea(QStringLiteral("After Touch"), atKeyboard, &atHoldBox);
+    atArea->setObjectName(QStringLiteral("atArea"));
+    playLayout->addWidget(noteArea);
+    playLayout->addWidget(atArea);
     for (KeyboardWidget *keyboard : {noteKeyboard, atKeyboard}) {
         connect(keyboard, &KeyboardWidget::noteOn, this, &light_Form::onNoteOn);
         connect(keyboard, &KeyboardWidget::noteOff, this, &light_Form::onNoteOff);
     }
+    connect(noteHoldBox, &QCheckBox::stateChanged, this, &light_Form::onToggleChanged1);
+    connect(atHoldBox, &QCheckBox::stateChanged, this, &light_Form::onToggleChanged2);
+
+    for (QCheckBox *box : {ui->checkBox, ui->checkBox_2, ui->checkBox_3})
+        box->setChecked(true);
+
+    latchChannel = selectedChannel();
+    if (labelConvention != 0)
+        updateKeyboardLabels(labelConvention);
+
+    fillDeviceList(true);
+    connect(ui->comboBox, &QComboBox::activated, this, [this](int row) { deviceList.choose(row); });
+    deviceScanTimer = new QTimer(this);
+    deviceScanTimer->setInterval(1000);
+    connect(deviceScanTimer, &QTimer::timeout, this, &light_Form::scanConnectionList);
+    deviceScanTimer->start();
+
+    // The rules may have arrived before the window was first shown.
+    updateSliderVisibility();
+    parseNoteModeMappings();
+    parseNoteModeMappings2();
+    // Built while the window is being shown, after its children were: show it ourselves.
+    playArea->show();
+}
+
+QWidget *light_Form::buildKeyboardArea(const QString &caption, KeyboardWidget *keyboard, QCheckBox **holdBox)
+{
+    auto *area = new QWidget;
+    area->setAttribute(Qt::WA_StyledBackground);
+    auto *layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    auto *header = new QHBoxLayout;
+    auto *title = new QLabel(caption, area);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    header->addWidget(title);
+    header->addSpacing(8);
+    *holdBox = new QCheckBox(QStringLiteral("Hold"), area);
+    (*holdBox)->setFocusPolicy(Qt::NoFocus);
+    header->addWidget(*holdBox);
+    header->addStretch();
+    layout->addLayout(header);
+
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int width = screen ? screen->availableGeometry().width() - 42 : 1200;
+    keyboard->setFixedSize(qMax(KeyboardWidget::whiteKeyCount, width), KeyboardHeight);
+    auto *scroll = new QScrollArea(area);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidget(keyboard);
+    scroll->viewport()->setStyleSheet(QStringLiteral("background-color: #1a1a1a;"));
+    scroll->setFixedHeight(KeyboardHeight + 2 * scroll->frameWidth());
+    scroll->setMinimumHeight(KeyboardHeight);
+    layout->addWidget(scroll);
+    return area;
 }
 
 int light_Form::selectedChannel() const
@@ -30,17 +163,210 @@ QString light_Form::selectedChannelText() const
     return ui ? ui->comboBox_2->currentText() : QStringLiteral("1");
 }
 
-namespace {
-bool isData(int v) { return v >= 0 && v <= 127; }
-bool isChannel(int ch) { return ch >= 1 && ch <= 16; }
-int shortMessage(int status, int data1, int data2) { return status | data1 << 8 | data2 << 16; }
-
-void warnNotConnected(QWidget *parent)
+void light_Form::fillDeviceList(bool renameBox)
 {
-    Messages::warning(QStringLiteral("Connection Failed"),
-                      QStringLiteral("Device is not connected, unable to send control change messages!"), parent);
+    const QList<MidiDeviceList::Item> before = deviceList.items();
+    deviceList.fill(QMidiOut::devices(), renameBox);
+    const QList<MidiDeviceList::Item> &items = deviceList.items();
+    const bool same = ui->comboBox->count() == items.size()
+        && std::equal(before.cbegin(), before.cend(), items.cbegin(), items.cend(),
+                      [](const MidiDeviceList::Item &a, const MidiDeviceList::Item &b) {
+                          return a.text == b.text && a.index == b.index;
+                      });
+    // An unchanged list is left alone, so that a rescan does not close an open popup.
+    if (!same) {
+        const QSignalBlocker block(ui->comboBox);
+        ui->comboBox->clear();
+        for (const MidiDeviceList::Item &item : items)
+            ui->comboBox->addItem(item.text, item.index);
+    }
+    ui->comboBox->setCurrentIndex(deviceList.chosenRow());
 }
-} // namespace
+
+void light_Form::scanConnectionList()
+{
+    // Each scan opens a client of the MIDI service: a closed window has no list to keep
+    // fresh, and the next tick after it is shown again catches up.
+    if (ui && isVisible())
+        fillDeviceList(false);
+}
+
+void light_Form::setMidiConnected(bool connected)
+{
+    midiConnected = connected;
+    ui->pushButton_5->setText(connected ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
+    ui->comboBox->setEnabled(!connected);
+    noteKeyboard->setMidiConnected(connected);
+    atKeyboard->setMidiConnected(connected);
+}
+
+void light_Form::on_pushButton_5_clicked()
+{
+    const QString title = QStringLiteral("MIDI");
+    // While connected the button disconnects, whatever the list shows: an unplugged
+    // destination may have emptied it.
+    if (midiConnected) {
+        releaseLatchedNotes(noteKeyboard);
+        releaseLatchedNotes(atKeyboard);
+        midiOut->disconnect();
+        setMidiConnected(false);
+        Messages::information(title, QStringLiteral("Disconnected MIDI device."), this);
+        return;
+    }
+    const int row = ui->comboBox->currentIndex();
+    if (row < 0) {
+        Messages::warning(title, QStringLiteral("No device selected."), this);
+        return;
+    }
+    bool ok = false;
+    const int index = ui->comboBox->itemData(row).toString().toInt(&ok);
+    if (ok && midiOut->connect(index)) {
+        latchChannel = selectedChannel();
+        setMidiConnected(true);
+        Messages::information(title, QStringLiteral("Successfully connected to MIDI device."), this);
+    } else {
+        Messages::critical(title, QStringLiteral("Failed to connect to MIDI device."), this);
+    }
+}
+
+void light_Form::on_comboBox_2_currentIndexChanged(int)
+{
+    if (!noteKeyboard)
+        return;
+    // Notes held on the old channel would stay on in the box: they are released there.
+    releaseLatchedNotes(noteKeyboard);
+    releaseLatchedNotes(atKeyboard);
+    latchChannel = selectedChannel();
+    updateSliderVisibility();
+    parseNoteModeMappings();
+    parseNoteModeMappings2();
+}
+
+void light_Form::releaseLatchedNotes(KeyboardWidget *keyboard)
+{
+    const bool notes = keyboard == noteKeyboard;
+    const QList<int> latched = (notes ? noteLatched : atLatched).clear();
+    if (midiConnected) {
+        const QString zero = QStringLiteral("0");
+        for (int note : latched) {
+            if (notes) {
+                sendnote(latchChannel, note, 0);
+                addMessageToTable(QStringLiteral("Note Off"), latchChannel, QString::number(note), zero);
+                updateFixtureDmxValue_note(note, 0);
+            } else {
+                sendAftertouch(latchChannel, note, 0);
+                addMessageToTable(QStringLiteral("AT"), latchChannel, QString::number(note), zero);
+                updateFixtureDmxValue_at(note, 0);
+            }
+        }
+    }
+    keyboard->unlatchAll();
+}
+
+void light_Form::onToggleChanged1(int state)
+{
+    noteHold = state == Qt::Checked;
+    noteKeyboard->setHoldMode(noteHold);
+    if (!noteHold)
+        releaseLatchedNotes(noteKeyboard);
+}
+
+void light_Form::onToggleChanged2(int state)
+{
+    atHold = state == Qt::Checked;
+    atKeyboard->setHoldMode(atHold);
+    if (!atHold)
+        releaseLatchedNotes(atKeyboard);
+}
+
+void light_Form::on_checkBox_clicked(bool checked)
+{
+    faderStrip->setVisible(checked);
+}
+
+void light_Form::on_checkBox_2_clicked(bool checked)
+{
+    noteArea->setVisible(checked);
+}
+
+void light_Form::on_checkBox_3_clicked(bool checked)
+{
+    atArea->setVisible(checked);
+}
+
+void light_Form::rec_combin(int num)
+{
+    cnum = num;
+    updateKeyboardLabels(num);
+}
+
+void light_Form::updateKeyboardLabels(int convention)
+{
+    if (!PlaySurfaceRules::isConvention(convention))
+        return;
+    labelConvention = convention;
+    if (!noteKeyboard)
+        return;
+    noteKeyboard->setLabelConvention(convention);
+    atKeyboard->setLabelConvention(convention);
+}
+
+void light_Form::parseNoteModeMappings()
+{
+    if (noteKeyboard)
+        noteKeyboard->setAssignedNotes(
+            PlaySurfaceRules::assignedNotes(ruleMirror, QStringLiteral("note"), selectedChannel()));
+}
+
+void light_Form::parseNoteModeMappings2()
+{
+    if (atKeyboard)
+        atKeyboard->setAssignedNotes(
+            PlaySurfaceRules::assignedNotes(ruleMirror, QStringLiteral("at"), selectedChannel()));
+}
+
+void light_Form::updateSliderVisibility()
+{
+    // Until the window is first shown there is no strip; building it applies the rules.
+    if (!isBuilt())
+        return;
+    if (!faderStrip || faderStrip->columns.isEmpty()) {
+        qWarning() << "Content layout is not initialized!";
+        return;
+    }
+    faderStrip->applyStates(PlaySurfaceRules::faderStates(controllerMirror, selectedChannel()));
+}
+
+bool light_Form::isGroupActive(const QString &status, const QString &controller, const QString &channel) const
+{
+    if (!tableModel)
+        return false;
+    for (int r = 0; r < tableModel->rowCount(); ++r) {
+        const QStandardItem *s = tableModel->item(r, 2);
+        const QStandardItem *c = tableModel->item(r, 3);
+        const QStandardItem *ch = tableModel->item(r, 4);
+        const QStandardItem *e = tableModel->item(r, 9);
+        if (!s || !c || !ch || !e)
+            continue;
+        if (s->text() == status && c->text() == controller && ch->text() == channel
+            && e->text() == QLatin1String("ON"))
+            return true;
+    }
+    return false;
+}
+
+void light_Form::onFaderMoved(int controller, int value)
+{
+    const int ch = selectedChannel();
+    // Without a connection a drag warns once, when it ends: a box on every step would
+    // also snatch the fader from under the pointer.
+    if (!midiConnected && faderStrip->isDragging())
+        faderDragRefused = true;
+    else
+        sendControlChange(ch, controller, value);
+    updateFixtureDmxValue(controller, value);
+    addMessageToTable(QStringLiteral("CC"), ch, QString::number(controller), QString::number(value));
+}
 
 void light_Form::sendnote(int channel, int note, int velocity)
 {

@@ -36,16 +36,6 @@ void light_Form::extractColumnsDataToMember()
 void light_Form::filterColumnData() {}
 void light_Form::saveNoAndFixColumns() {}
 
-// The keyboards and faders take these over.
-void light_Form::updateSliderVisibility() {}
-void light_Form::parseNoteModeMappings() {}
-void light_Form::parseNoteModeMappings2() {}
-
-void light_Form::rec_combin(int num)
-{
-    cnum = num;
-}
-
 void light_Form::change_GlobalData()
 {
     if (!tableModel)

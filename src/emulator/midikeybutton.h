@@ -14,6 +14,13 @@ public:
 
     static bool isWhiteNote(int note);
     QColor baseColor() const { return isWhite ? QColor(Qt::white) : QColor(Qt::black); }
+    static QColor assignedColor() { return QColor(QStringLiteral("#8cc63f")); }
+    static QColor playingColor() { return QColor(QStringLiteral("#006837")); }
+
+    // Idle colour: green when a rule uses the key, else the base colour.
+    QColor idleColor() const { return assigned ? assignedColor() : baseColor(); }
+    // Leaves a latched note: not latched, idle colour.
+    void unlatch();
 
     int note = 0;
     bool isWhite = true;
@@ -29,4 +36,19 @@ Q_SIGNALS:
     void noteOn(int note, int velocity);
     void noteOff(int note, int velocity);
     void velocityChanged(int note, int velocity);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    int velocityOf(const QMouseEvent *event) const;
+    void setKeyColor(const QColor &color);
+
+    // Whether the press sounded the note, so that drags may change its velocity: not after
+    // a press refused for want of a connection, nor in hold mode, where a drag would flip
+    // the latch without the key showing it.
+    bool dragPlays = false;
 };

@@ -10,6 +10,8 @@ list(APPEND LUMETRA_CORE_SOURCES
   emulator/dmxmonitor.cpp
   emulator/registryoutput.cpp
   emulator/holdlatch.cpp
+  emulator/playsurfacerules.cpp
+  emulator/mididevicelist.cpp
   emulator/fixturefile.cpp
   emulator/channelselection.cpp
   emulator/picturestore.cpp)
@@ -28,6 +30,7 @@ list(APPEND LUMETRA_UI_SOURCES
   emulator/resizablegraphicsproxywidget.cpp
   emulator/midikeybutton.cpp
   emulator/keyboardwidget.cpp
+  emulator/faderstrip.cpp
   emulator/light_form_play.cpp
   emulator/light_form_sim.cpp
   emulator/dmxmonitorview.cpp)

@@ -37,7 +37,8 @@ struct Rig
         }
         form.setTableModel(&rules);
         form.setAbNameModel(&remarks);
-        form.resize(1000, 700);
+        // The faders and keyboards take about 450 pixels below the stage.
+        form.resize(1000, 1150);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         view = form.findChild<QGraphicsView *>(QStringLiteral("graphicsView"));
