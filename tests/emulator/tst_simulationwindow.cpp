@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTimer>
 #include <QtTest>
 
@@ -561,12 +562,17 @@ void TestSimulationWindow::screenshots()
     rig.window.channelAliases = [&] { return aliases; };
     rig.window.show();
     rig.window.showDmxMonitor();
-    rig.window.resize(1000, 560);
-    rig.window.monitorView->resize(rig.window.width(), 420);
+    rig.window.resize(1400, 860);
+    rig.window.monitorView->resize(rig.window.width(), 300);
 
-    rig.window.updateFixtureDmxValue(1, 40);
-    rig.window.updateFixtureDmxValue(2, 100);
-    rig.window.updateFixtureDmxValue(3, 60);
+    // The keys and faders follow the rules, as the main window has them refreshed.
+    rig.window.showFixtureDetails(spot.name);
+    rig.window.parseNoteModeMappings();
+    rig.window.parseNoteModeMappings2();
+    rig.window.updateSliderVisibility();
+    rig.window.faderSliders[1]->setValue(40);
+    rig.window.faderSliders[2]->setValue(100);
+    rig.window.faderSliders[3]->setValue(60);
     rig.window.updateFixtureDmxValue_note(62, 127);
     rig.window.updateFixtureDmxValue_note(64, 90);
     rig.window.updateFixtureDmxValue_note(60, 100);
