@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
+
 namespace {
 
 RtMidiSink::Api &forcedApi()
@@ -61,11 +65,32 @@ void RtMidiSink::setForcedApi(Api api)
     forcedApi() = api;
 }
 
+QString RtMidiSink::jackServerSocket(const QString &serverName, uint uid)
+{
+    const QString name = serverName.isEmpty() ? QStringLiteral("default") : serverName;
+    return QStringLiteral("/dev/shm/jack_%1_%2_0").arg(name).arg(uid);
+}
+
+bool RtMidiSink::jackServerPresent()
+{
+#ifdef Q_OS_LINUX
+    return QFile::exists(jackServerSocket(qEnvironmentVariable("JACK_DEFAULT_SERVER"), uint(getuid())));
+#else
+    return true;
+#endif
+}
+
 int RtMidiSink::ensureClient()
 {
     if (out)
         return 0;
     const RtMidi::Api api = systemApi();
+    const auto noJackServer = [this] {
+        lastError = QStringLiteral("JACK server not running");
+        return -1 - int(RtMidiError::DRIVER_ERROR);
+    };
+    if (api == RtMidi::UNIX_JACK && !jackServerPresent())
+        return noJackServer();
     try {
         out = std::make_unique<RtMidiOut>(api, clientName.toStdString());
     } catch (const RtMidiError &error) {
@@ -73,6 +98,8 @@ int RtMidiSink::ensureClient()
         // A sequencer that is there but cannot be opened leaves JACK.
         if (api != RtMidi::LINUX_ALSA || forcedApi() != Unspecified)
             return -1 - int(error.getType());
+        if (!jackServerPresent())
+            return noJackServer();
         try {
             out = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, clientName.toStdString());
         } catch (const RtMidiError &fallback) {

@@ -33,6 +33,12 @@ public:
     static bool readName(const QByteArray &raw, QString *name);
     // Tests pin the service their own server runs; Unspecified restores the choice above.
     static void setForcedApi(Api api);
+    // The socket a JACK server of this name listens on for the user's clients ("default" for
+    // an empty name). Without it there is no server to reach: RtMidi is not asked, since each
+    // of its attempts without a server leaves buffers behind and writes to stderr, once a
+    // second while the device list is rescanned.
+    static QString jackServerSocket(const QString &serverName, uint uid);
+    static bool jackServerPresent();
 
 private:
     int ensureClient();

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int Destinations = 12;
@@ -34,6 +36,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void noDestinations();
+    void serverFoundByItsSocket();
     void twelveDestinationsInTextOrder();
     void sendsExactBytes_data();
     void sendsExactBytes();
@@ -72,6 +75,13 @@ void TestQMidiOut::noDestinations()
     QTest::ignoreMessage(QtDebugMsg, "Error: Index out of range.");
     QVERIFY(!out.connect(0));
     QVERIFY(!out.isConnected());
+}
+
+void TestQMidiOut::serverFoundByItsSocket()
+{
+    const QString socket = RtMidiSink::jackServerSocket(qEnvironmentVariable("JACK_DEFAULT_SERVER"), uint(getuid()));
+    QVERIFY2(QFile::exists(socket), qPrintable(socket));
+    QVERIFY(RtMidiSink::jackServerPresent());
 }
 
 void TestQMidiOut::twelveDestinationsInTextOrder()

@@ -48,6 +48,34 @@ private Q_SLOTS:
         if (listed)
             QCOMPARE(read, name);
     }
+
+    void jackServerSocket()
+    {
+        QCOMPARE(RtMidiSink::jackServerSocket(QString(), 0), QStringLiteral("/dev/shm/jack_default_0_0"));
+        QCOMPARE(RtMidiSink::jackServerSocket(QStringLiteral("stage"), 1000), QStringLiteral("/dev/shm/jack_stage_1000_0"));
+    }
+
+    // Without a server nothing is asked of RtMidi: no client attempt, nothing left behind
+    // however often the list is asked for (the sanitizer run checks for leaks).
+    void noJackServerListsNothing()
+    {
+        const QByteArray before = qgetenv("JACK_DEFAULT_SERVER");
+        qputenv("JACK_DEFAULT_SERVER", QByteArray("lumetra-absent-") + QByteArray::number(QCoreApplication::applicationPid()));
+        RtMidiSink::setForcedApi(RtMidiSink::Jack);
+        QVERIFY(!RtMidiSink::jackServerPresent());
+        RtMidiSink sink;
+        for (int scan = 0; scan < 3; ++scan) {
+            QVERIFY(sink.destinations().isEmpty());
+            QCOMPARE(sink.destinationCount(), 0);
+        }
+        QVERIFY(sink.createClient(QStringLiteral("Lumetra")) != 0);
+        QVERIFY(!sink.selectDestination(0));
+        RtMidiSink::setForcedApi(RtMidiSink::Unspecified);
+        if (before.isNull())
+            qunsetenv("JACK_DEFAULT_SERVER");
+        else
+            qputenv("JACK_DEFAULT_SERVER", before);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestRtMidiSink)
