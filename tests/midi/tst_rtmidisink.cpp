@@ -56,7 +56,8 @@ private Q_SLOTS:
     }
 
     // Without a server nothing is asked of RtMidi: no client attempt, nothing left behind
-    // however often the list is asked for (the sanitizer run checks for leaks).
+    // however often the list is asked for. RtMidi itself would make a client without one and
+    // report success, so a refused createClient shows that it was not asked.
     void noJackServerListsNothing()
     {
         const QByteArray before = qgetenv("JACK_DEFAULT_SERVER");
