@@ -44,6 +44,15 @@ AddFixtureDialog::AddFixtureDialog(QWidget *parent) : QDialog(parent), pixFolder
     setObjectName(QStringLiteral("AddFixtureDialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setStyleSheet(QLatin1String(darkLook));
+    // The row may be gone by the time it fires (the list refilled or the dialog reset),
+    // which its persistent index notices.
+    scrollTimer = new QTimer(this);
+    scrollTimer->setSingleShot(true);
+    scrollTimer->setInterval(50);
+    connect(scrollTimer, &QTimer::timeout, this, [this] {
+        if (scrollTarget.isValid())
+            selectedChannelsList->scrollTo(scrollTarget, QAbstractItemView::PositionAtCenter);
+    });
 
     availableChannelsList = new QListWidget(this);
     availableChannelsList->setObjectName(QStringLiteral("availableChannelsList"));
@@ -273,13 +282,8 @@ void AddFixtureDialog::addAvailable(QListWidgetItem *item)
     const int at = selection.select(index);
     delete availableChannelsList->takeItem(index);
     insertSelectedRow(at, selection.selected().at(at));
-    // Once the new row is laid out, bring it to the middle of the list; the row may be gone
-    // by then (the list refilled or the dialog reset), which its persistent index notices.
-    const QPersistentModelIndex added(selectedChannelsList->model()->index(at, 0));
-    QTimer::singleShot(50, this, [this, added] {
-        if (added.isValid())
-            selectedChannelsList->scrollTo(added, QAbstractItemView::PositionAtCenter);
-    });
+    scrollTarget = QPersistentModelIndex(selectedChannelsList->model()->index(at, 0));
+    scrollTimer->start();
     updateChannelBindings();
 }
 

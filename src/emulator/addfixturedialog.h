@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QList>
 #include <QMap>
+#include <QPersistentModelIndex>
 #include <QString>
 
 #include <functional>
@@ -19,6 +20,7 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QTimer;
 
 class AddFixtureDialog : public QDialog
 {
@@ -66,6 +68,8 @@ public:
     QPushButton *pushButton_3 = nullptr;
     QPushButton *pushButton = nullptr;
     QPushButton *pushButton_2 = nullptr;
+    // Brings the newest selected row to the middle of the list once it is laid out.
+    QTimer *scrollTimer = nullptr;
 
 public Q_SLOTS:
     void on_pushButton_clicked();
@@ -74,6 +78,7 @@ public Q_SLOTS:
     void reject() override;
 
 private:
+    QPersistentModelIndex scrollTarget;
     void addAvailable(QListWidgetItem *item);
     void removeSelected(QPushButton *xButton);
     void insertSelectedRow(int at, const ChannelInfo &channel);

@@ -363,7 +363,9 @@ void TestWidgetSheet::screenshots()
     QAction *check = s.w.findChild<QAction *>(QStringLiteral("actionRule_Check"));
     check->setChecked(true);
     s.w.checkPanel->flush();
-    QTest::qWait(300);
+    // Layouts and repaints the changes above asked for are posted events: run them before the grab.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QVERIFY(s.w.grab().save(folder + "/sheet.png"));
 
     s.w.findBar->closeBar();
@@ -373,7 +375,9 @@ void TestWidgetSheet::screenshots()
     s.w.ruleModel->setData(s.w.ruleModel->index(2, RuleTable::Dmx), "4");
     s.w.compareBar->showBoxTable(boxRecords);
     s.w.compareBar->next();
-    QTest::qWait(300);
+    // Layouts and repaints the changes above asked for are posted events: run them before the grab.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QVERIFY(s.w.grab().save(folder + "/compare.png"));
 }
 

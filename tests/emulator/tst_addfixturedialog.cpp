@@ -12,6 +12,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
+#include <QTimer>
+#include <QSignalSpy>
 
 namespace {
 
@@ -123,8 +125,9 @@ private slots:
 
         // A row added and gone again before the list scrolls to it (50 ms later) is skipped.
         doubleClick(dialog.availableChannelsList, 0);
+        QSignalSpy scrolled(dialog.scrollTimer, &QTimer::timeout);
         dialog.resetDialog(rules);
-        QTest::qWait(80);
+        QVERIFY(scrolled.wait());
         QCOMPARE(dialog.selectedChannelsList->count(), 0);
     }
 

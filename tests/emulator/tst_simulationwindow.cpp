@@ -580,7 +580,9 @@ void TestSimulationWindow::screenshots()
         rig.tick();
     QVERIFY(rig.window.fadeTimer->isActive()); // the fade of Red is still under way
     rig.window.monitorView->pollChanges();
-    QTest::qWait(300);
+    // Layouts and repaints the changes above asked for are posted events: run them before the grab.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 
     const QImage stage = rig.window.grab().toImage();
     const QImage monitor = rig.window.monitorView->grab().toImage();

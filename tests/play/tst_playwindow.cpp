@@ -563,7 +563,9 @@ void TestPlayWindow::screenshot()
     holdBox(0)->click();
     MidiKeyButton *held = window->noteKeyboard->key(64);
     QTest::mouseClick(held, Qt::LeftButton, {}, QPoint(held->width() / 2, 60));
-    QTest::qWait(300);
+    // Layouts and repaints the changes above asked for are posted events: run them before the grab.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QVERIFY(window->grab().save(folder + "/play.png"));
 }
 
