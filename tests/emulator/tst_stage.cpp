@@ -536,8 +536,10 @@ private slots:
         ScratchDir dir;
         FakeUser user;
         Rig rig(24);
-        rig.form.resize(1150, 640);
-        QTest::qWait(100);
+        rig.form.resize(1150, 1000);
+        // Layouts and repaints the changes above asked for are posted events: run them before the grab.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         // A stage picture: a dark floor under a lit backdrop.
         QImage backdrop(520, 300, QImage::Format_RGB32);
         QPainter painter(&backdrop);
@@ -590,7 +592,9 @@ private slots:
         const QPointF spot = rig.form.fixtureItems.at(0)->sceneBoundingRect().center();
         QTest::mouseClick(rig.viewport(), Qt::LeftButton, {}, rig.at(spot));
         QVERIFY(rig.form.detailsProxy->isVisible());
-        QTest::qWait(300);
+        // Layouts and repaints the changes above asked for are posted events: run them before the grab.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QVERIFY(rig.form.grab().save(folder + QStringLiteral("/stage.png")));
     }
 };
