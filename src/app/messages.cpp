@@ -60,8 +60,8 @@ QString askFile(const Messages::FileRequest &request)
         return fileAnswerer()(request);
     const auto options = QFileDialog::DontUseNativeDialog;
     return request.save
-        ? QFileDialog::getSaveFileName(nullptr, request.title, request.proposedPath, request.filter, nullptr, options)
-        : QFileDialog::getOpenFileName(nullptr, request.title, request.proposedPath, request.filter, nullptr, options);
+        ? QFileDialog::getSaveFileName(request.parent, request.title, request.proposedPath, request.filter, nullptr, options)
+        : QFileDialog::getOpenFileName(request.parent, request.title, request.proposedPath, request.filter, nullptr, options);
 }
 
 } // namespace
@@ -204,6 +204,11 @@ QString saveFileName(const QString &title, const QString &filter)
 QString saveFileName(const QString &title, const QString &filter, const QString &proposedPath)
 {
     return askFile({true, title, filter, proposedPath});
+}
+
+QString saveFileName(const QString &title, const QString &filter, const QString &proposedPath, QWidget *parent)
+{
+    return askFile({true, title, filter, proposedPath, parent});
 }
 
 void setDialogAnswerer(DialogAnswerer answerer)

@@ -34,6 +34,7 @@ struct FileRequest
     QString title;
     QString filter;
     QString proposedPath;     // file dialogs that propose a place and name, or open in a folder
+    QWidget *parent = nullptr; // the window it stays in front of; none: a window of its own
 };
 
 // Answerers stand in for the user: they get each box or dialog and return the index of
@@ -89,6 +90,8 @@ QString openFileName(const QString &title, const QString &filter, const QString 
 std::optional<QString> textInput(const TextRequest &request, QWidget *parent = nullptr);
 QString saveFileName(const QString &title, const QString &filter);
 QString saveFileName(const QString &title, const QString &filter, const QString &proposedPath);
+// The same in front of `parent`, for a window that stays on top of others.
+QString saveFileName(const QString &title, const QString &filter, const QString &proposedPath, QWidget *parent);
 
 // A program's own modal dialog (one it built and fills): its result, QDialog::Accepted or
 // Rejected. A test's answerer works the dialog's controls instead of a user.

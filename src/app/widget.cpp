@@ -5,6 +5,7 @@
 #include "aliasstore.h"
 #include "appsettings.h"
 #include "combineddelegate.h"
+#include "downloadserver.h"
 #include "edithistory.h"
 #include "hxlitemdelegate.h"
 #include "light_form.h"
@@ -224,7 +225,7 @@ void Widget::showMsgBox(QString text)
 
 QString Widget::manualUrl(const QString &path)
 {
-    return QStringLiteral("https://") + QStringLiteral(LUMETRA_DOWNLOAD_HOST) + path;
+    return DownloadServer::configuredUrl(path).toString();
 }
 
 void Widget::new_table()

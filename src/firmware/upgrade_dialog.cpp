@@ -2,6 +2,7 @@
 #include "ui_upgrade_dialog.h"
 
 #include "devicelist.h"
+#include "downloadprogress.h"
 #include "downloadserver.h"
 #include "firmwareinfo.h"
 #include "messages.h"
@@ -163,7 +164,27 @@ void upgrade_Dialog::closeOwnPort()
         serialPort->close();
     }
     ownsPort = false;
+    // Whatever was asked or loaded for that box is not flashed onto the next one.
+    ++connection;
+    dropRequest(infoReply);
+    dropRequest(imageReply);
+    transfer.forget();
+    if (!transfer.running()) {
+        ui->lineEdit->clear();
+        DownloadProgress::reset(ui->progressBar);
+    }
     updateControls();
+}
+
+void upgrade_Dialog::dropRequest(QPointer<QNetworkReply> &reply)
+{
+    QNetworkReply *dropped = reply;
+    reply = nullptr;
+    if (!dropped)
+        return;
+    dropped->disconnect(this);
+    dropped->abort();
+    dropped->deleteLater();
 }
 
 void upgrade_Dialog::rec_zkq(QString ZKQ)
@@ -190,16 +211,22 @@ void upgrade_Dialog::rec_version(QString version)
         log(QStringLiteral("SSL version: ") + DownloadServer::sslVersion());
     else
         log(QStringLiteral("请检查 OpenSSL DLL 是否存在或版本是否匹配。"));
-    QNetworkReply *reply = network->get(DownloadServer::request(FirmwareInfo::updateInfoPath()));
+    dropRequest(infoReply);
+    QNetworkReply *reply = DownloadServer::get(network, FirmwareInfo::updateInfoPath());
+    infoReply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply, version] { updateInfoFinished(reply, version); });
 }
 
 void upgrade_Dialog::updateInfoFinished(QNetworkReply *reply, const QString &boxVersion)
 {
     reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
+    if (reply != infoReply)
+        return;
+    infoReply = nullptr;
+    const QString error = DownloadServer::errorText(reply);
+    if (!error.isEmpty()) {
         log(QStringLiteral("Failed to download update file:"));
-        log(reply->errorString());
+        log(error);
         log(DownloadServer::sslVersion());
         return;
     }
@@ -215,33 +242,51 @@ void upgrade_Dialog::updateInfoFinished(QNetworkReply *reply, const QString &box
     const QString offer = QStringLiteral("The current version is ZKQ-1024_%1\n").arg(boxVersion)
                           + QStringLiteral("A new version is available: %1\n\n%2")
                                 .arg(latest.name, QStringLiteral("Update Content:\n") + latest.notes);
+    // A new offer replaces an earlier one, and the image that one was fetching.
+    dropRequest(imageReply);
+    const int askedFor = connection;
     const int answer = Messages::show({Messages::Icon::None, QStringLiteral("Update Available"), offer,
                                        {QStringLiteral("OK"), QStringLiteral("Cancel")}, nullptr});
-    if (answer != 0)
+    if (answer != 0 || askedFor != connection || !ownsOpenPort())
         return;
-    QNetworkReply *image = network->get(DownloadServer::request(FirmwareInfo::imagePath(latest.name)));
-    // A reply far larger than any firmware is given up before it fills the memory.
-    connect(image, &QNetworkReply::downloadProgress, image, [image](qint64 received, qint64) {
-        if (received > FirmwareInfo::MaxImageSize)
-            image->abort();
+    QNetworkReply *image = DownloadServer::get(network, FirmwareInfo::imagePath(latest.name));
+    imageReply = image;
+    // The body stays in the reply until it is complete; what has come so far is told on
+    // every arrival, as the toolkit's own progress reports are held back while bytes trickle.
+    connect(image, &QNetworkReply::readyRead, this, [this, image] {
+        const qint64 received = image->bytesAvailable();
+        // A reply far larger than any firmware is given up before it fills the memory.
+        if (received > FirmwareInfo::MaxImageSize) {
+            DownloadServer::abort(image, QStringLiteral("The image is too large to be firmware."));
+            return;
+        }
+        DownloadProgress::show(ui->progressBar, received, DownloadServer::expectedSize(image));
     });
     connect(image, &QNetworkReply::finished, this, [this, image] { imageDownloadFinished(image); });
     log(QStringLiteral("Update Information:"));
     log(text);
     log(DownloadServer::sslVersion());
+    log(QStringLiteral("Downloading %1.bin ...").arg(latest.name));
 }
 
 void upgrade_Dialog::imageDownloadFinished(QNetworkReply *reply)
 {
     reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-        log(QStringLiteral("下载 Bin 文件失败：") + reply->errorString());
+    // Only the image of the offer the user accepted for the box connected now is flashed.
+    if (reply != imageReply)
+        return;
+    imageReply = nullptr;
+    DownloadProgress::reset(ui->progressBar);
+    const QString error = DownloadServer::errorText(reply);
+    if (!error.isEmpty()) {
+        log(QStringLiteral("下载 Bin 文件失败：") + error);
         return;
     }
-    // The box it was meant for is no longer connected here: nothing to erase.
     if (!ownsOpenPort())
         return;
-    if (reportLoad(transfer.load(reply->readAll(), true)))
+    const QByteArray image = reply->readAll();
+    log(QStringLiteral("Download finished: %1 bytes.").arg(image.size()));
+    if (reportLoad(transfer.load(image, true)))
         sendErase();
 }
 
@@ -273,6 +318,7 @@ void upgrade_Dialog::sendErase()
     serialPort->write(UpgradeReplies::command(Erase));
     serialPort->flushOutput();
     transfer.eraseSent();
+    log(QStringLiteral("Erase sent: the box is erasing its firmware."));
 }
 
 void upgrade_Dialog::on_pushButton_3_clicked()
@@ -308,27 +354,50 @@ void upgrade_Dialog::on_pushButton_3_clicked()
     }
     // Erasing is destructive: the user sees what is about to be replaced by what.
     if (!Messages::confirm(QStringLiteral("Erase the firmware of the box %1 %2 and replace it with %3?")
-                               .arg(productModel, hardwareVersion, QFileInfo(path).fileName())))
+                               .arg(productModel, hardwareVersion, QFileInfo(path).fileName()),
+                           QStringLiteral("Erase Firmware")))
         return;
+    // The file the user chose replaces whatever image the server was still sending.
+    dropRequest(imageReply);
+    DownloadProgress::reset(ui->progressBar);
     sendErase();
 }
 
 void upgrade_Dialog::rec_erase_flag(bool flag)
 {
-    if (!flag || !ownsOpenPort())
+    if (!flag || !ownsOpenPort() || !transfer.erasePending())
         return;
-    if (transfer.eraseReported())
+    const bool start = transfer.eraseReported();
+    log(QStringLiteral("Erase finished."));
+    if (start)
         startTransfer();
+    else
+        log(QStringLiteral("Press Upgrade to send the image."));
 }
 
 void upgrade_Dialog::on_pushButton_4_clicked()
 {
-    if (transfer.canStart() && ownsOpenPort())
+    if (transfer.running())
+        return;
+    if (!ownsOpenPort()) {
+        Messages::notConnected(this);
+        return;
+    }
+    if (transfer.canStart()) {
         startTransfer();
+        return;
+    }
+    if (transfer.firmwareImage.isEmpty())
+        log(QStringLiteral("Upgrade waits: no firmware image is loaded. Open a file first."));
+    else if (transfer.erasePending())
+        log(QStringLiteral("Upgrade waits: the box has not reported the end of the erase yet."));
+    else
+        log(QStringLiteral("Upgrade waits: the box was not erased for this image."));
 }
 
 void upgrade_Dialog::startTransfer()
 {
+    log(QStringLiteral("Sending the firmware image ..."));
     serialPort->clearError();
     transfer.start(clock.elapsed());
     updateControls();

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -63,6 +64,8 @@ private:
     void log(const QString &line);
     void updateControls();
     void closeOwnPort();
+    // Stops a request whose answer is no longer wanted; its end is then never heard.
+    void dropRequest(QPointer<QNetworkReply> &reply);
     void updateInfoFinished(QNetworkReply *reply, const QString &boxVersion);
     void imageDownloadFinished(QNetworkReply *reply);
     // Tells the user why an image was not taken; true when it was.
@@ -78,6 +81,12 @@ private:
     QStringList fixedPorts;
     bool ownsPort = false;
     QNetworkAccessManager *network = nullptr;
+    // The requests of the box connected now; a reply that is not one of these is dropped.
+    QPointer<QNetworkReply> infoReply;
+    QPointer<QNetworkReply> imageReply;
+    // Counts the box connections, so an answer given during a question can tell whether the
+    // box it was asked for is still the one connected.
+    int connection = 0;
     QTimer *chunkTimer = nullptr;
     QElapsedTimer clock;
 };

@@ -43,6 +43,14 @@ bool UpgradeTransfer::canStart() const
     return eraseFinished && !m_running && !firmwareImage.isEmpty();
 }
 
+void UpgradeTransfer::forget()
+{
+    if (m_running)
+        return;
+    stop();
+    firmwareImage.clear();
+}
+
 void UpgradeTransfer::start(qint64 nowMs)
 {
     bytesSent = 0;

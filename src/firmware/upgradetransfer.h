@@ -27,8 +27,13 @@ public:
     // no erase of the current image pending is ignored: it does not vouch for this image.
     bool eraseReported();
 
+    // An erase of the current image went out and its report has not come yet.
+    bool erasePending() const { return m_eraseRequested && !m_running; }
     // "Upgrade" may start: the box reported the erase of this very image and nothing runs.
     bool canStart() const;
+    // The box was let go: its erase state and the image loaded for it count no more.
+    // Ignored while a transfer runs.
+    void forget();
     void start(qint64 nowMs);
     // One tick: writes the next chunk through `write`.
     Step step(const Writer &write);

@@ -1,10 +1,12 @@
 #include "updatecheckdialog.h"
 
+#include "downloadprogress.h"
 #include "downloadserver.h"
 #include "messages.h"
 #include "updateinfo.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -58,15 +60,16 @@ void UpdateCheckDialog::start()
 {
     infoManager = new QNetworkAccessManager(this);
     connect(infoManager, &QNetworkAccessManager::finished, this, &UpdateCheckDialog::infoFinished);
-    infoManager->get(DownloadServer::request(UpdateFolder + QStringLiteral("Lumetra_UpdateMac.txt")));
+    DownloadServer::get(infoManager, UpdateFolder + QStringLiteral("Lumetra_UpdateMac.txt"));
 }
 
 void UpdateCheckDialog::infoFinished(QNetworkReply *reply)
 {
     reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-        label->setText(QStringLiteral("Update file download failed: ") + reply->errorString());
-        fail(QStringLiteral("The update information could not be downloaded:\n%1").arg(reply->errorString()));
+    const QString error = DownloadServer::errorText(reply);
+    if (!error.isEmpty()) {
+        label->setText(QStringLiteral("Update file download failed: ") + error);
+        fail(QStringLiteral("The update information could not be downloaded:\n%1").arg(error));
         return;
     }
     const auto release = UpdateInfo::parse(QString::fromUtf8(reply->readAll()));
@@ -117,7 +120,9 @@ void UpdateCheckDialog::downloadClicked()
     const QString fileName = UpdateInfo::diskImageName(newVersion);
     const QString proposed = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)
                              + QLatin1Char('/') + fileName;
-    const QString path = Messages::saveFileName(QStringLiteral("Save DMG File"), QStringLiteral("DMG Files (*.dmg)"), proposed);
+    // In front of this dialog, which stays on top of every window without a parent.
+    const QString path =
+        Messages::saveFileName(QStringLiteral("Save DMG File"), QStringLiteral("DMG Files (*.dmg)"), proposed, this);
     if (path.isEmpty()) {
         qDebug() << "User canceled save location selection.";
         return;
@@ -138,19 +143,9 @@ void UpdateCheckDialog::downloadClicked()
     downloadManager = new QNetworkAccessManager(this);
     const QString urlPath = UpdateFolder + fileName;
     qDebug() << "DMG URL:" << DownloadServer::url(urlPath).toString();
-    download = downloadManager->get(DownloadServer::request(urlPath));
-    connect(download, &QNetworkReply::downloadProgress, this, &UpdateCheckDialog::downloadProgress);
+    download = DownloadServer::get(downloadManager, urlPath);
     connect(download, &QNetworkReply::readyRead, this, [this] { writeArrived(download); });
     connect(download, &QNetworkReply::finished, this, &UpdateCheckDialog::downloadFinished);
-}
-
-void UpdateCheckDialog::downloadProgress(qint64 received, qint64 total)
-{
-    if (total <= 0)
-        return;
-    const int percent = int(received * 100 / total);
-    progressBar->setValue(percent);
-    qDebug() << "Download Progress:" << percent << "%";
 }
 
 void UpdateCheckDialog::writeArrived(QNetworkReply *reply)
@@ -159,6 +154,15 @@ void UpdateCheckDialog::writeArrived(QNetworkReply *reply)
     const QByteArray bytes = reply->readAll();
     if (!writeFailed && target->write(bytes) != bytes.size())
         writeFailed = true;
+    if (bytes.isEmpty())
+        return;
+    // Told on every arrival: the toolkit's own progress reports are held back while the
+    // bytes come slowly, and give no total when the server sends none.
+    received += bytes.size();
+    const qint64 total = DownloadServer::expectedSize(reply);
+    DownloadProgress::show(progressBar, received, total);
+    if (total > 0)
+        qDebug() << "Download Progress:" << progressBar->value() << "%";
 }
 
 void UpdateCheckDialog::downloadFinished()
@@ -172,9 +176,10 @@ void UpdateCheckDialog::downloadFinished()
         end(false);
         return;
     }
-    if (reply->error() != QNetworkReply::NoError) {
-        qDebug() << "DMG download failed:" << reply->errorString();
-        downloadFailed(QStringLiteral("The download failed:\n%1\nNothing was saved.").arg(reply->errorString()));
+    const QString error = DownloadServer::errorText(reply);
+    if (!error.isEmpty()) {
+        qDebug() << "DMG download failed:" << error;
+        downloadFailed(QStringLiteral("The download failed:\n%1\nNothing was saved.").arg(error));
         return;
     }
     writeArrived(reply);
@@ -191,7 +196,8 @@ void UpdateCheckDialog::downloadFinished()
     }
     end(true);
     Messages::information(QStringLiteral("Download Complete"),
-                          QStringLiteral("Download complete. Please open the new version from the location you selected."));
+                          QStringLiteral("Download complete. Please open the new version from the location you selected:\n%1")
+                              .arg(QDir::toNativeSeparators(target->fileName())));
 }
 
 void UpdateCheckDialog::downloadFailed(const QString &text)

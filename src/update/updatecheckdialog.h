@@ -41,7 +41,6 @@ public Q_SLOTS:
 private:
     void infoFinished(QNetworkReply *reply);
     void downloadClicked();
-    void downloadProgress(qint64 received, qint64 total);
     void writeArrived(QNetworkReply *reply);
     void downloadFinished();
     void fail(const QString &text);
@@ -55,6 +54,7 @@ private:
     QNetworkAccessManager *downloadManager = nullptr;
     QNetworkReply *download = nullptr;
     QSaveFile *target = nullptr;
+    qint64 received = 0;
     bool canceledByUser = false;
     bool writeFailed = false;
     bool ended = false;

@@ -328,7 +328,7 @@ void TestWidget::manualsUseDownloadHost()
 {
     const QUrl url(Widget::manualUrl("/download/Product/ZKQ-1024/Lumetra_User_Guide.pdf"));
     QCOMPARE(url.scheme(), QStringLiteral("https"));
-    QCOMPARE(url.host(), QStringLiteral(LUMETRA_DOWNLOAD_HOST));
+    QCOMPARE(url.authority(), QStringLiteral(LUMETRA_DOWNLOAD_HOST));
     QCOMPARE(url.path(), QStringLiteral("/download/Product/ZKQ-1024/Lumetra_User_Guide.pdf"));
 }
 

@@ -9,6 +9,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -55,6 +57,10 @@ private Q_SLOTS:
     void closingReleasesThePort();
     void runningTransferIgnoresSecondStart();
     void unplugDuringTransfer();
+    void abandonedDownloadFlashesNothing_data();
+    void abandonedDownloadFlashesNothing();
+    void imageDownloadShowsProgress();
+    void certificateForAnotherHostIsRefused();
 
 private:
     upgrade_Dialog *dialog() const { return window->upgradeDialog; }
@@ -182,10 +188,17 @@ void TestUpgradeDialog::openedFileWaitsForUpgrade()
     QCOMPARE(user->fileRequests.first().filter, QStringLiteral("所有文件(*.*)"));
     // The erase is asked for first, naming the file and the box.
     QCOMPARE(user->boxes.size(), 2);
+    QCOMPARE(user->boxes.last().title, QStringLiteral("Erase Firmware"));
     QVERIFY(user->boxes.last().text.contains(QStringLiteral("ZKQ-1024_V1.0.9.bin")));
     QVERIFY(user->boxes.last().text.contains(QStringLiteral("V1.0.3")));
     QCOMPARE(control<QLineEdit>("lineEdit")->text(), path);
+    QVERIFY(log().endsWith(QStringLiteral("Erase sent: the box is erasing its firmware.")));
+    // Pressed before the box reported the end of the erase, Upgrade says why it waits.
+    control<QPushButton>("pushButton_4")->click();
+    QVERIFY(!dialog()->transferRunning());
+    QVERIFY(log().endsWith(QStringLiteral("Upgrade waits: the box has not reported the end of the erase yet.")));
     QTRY_VERIFY(dialog()->transfer.eraseFinished);
+    QVERIFY(log().endsWith(QStringLiteral("Erase finished.\nPress Upgrade to send the image.")));
     QVERIFY(!dialog()->transferRunning());
     QVERIFY(box->protocol().receivedImage().isEmpty());
     control<QPushButton>("pushButton_4")->click();
@@ -362,6 +375,77 @@ void TestUpgradeDialog::unplugDuringTransfer()
     QCOMPARE(user->texts().count(Failure), 1);
     QVERIFY(!dialog()->isVisible());
     QVERIFY(!window->serialPort->isOpen());
+}
+
+void TestUpgradeDialog::abandonedDownloadFlashesNothing_data()
+{
+    QTest::addColumn<bool>("closeDialog");
+    QTest::newRow("dialog closed") << true;
+    QTest::newRow("disconnected") << false;
+}
+
+void TestUpgradeDialog::abandonedDownloadFlashesNothing()
+{
+    QFETCH(bool, closeDialog);
+    // A slow server: half the image comes at once, the rest when the test lets it go.
+    HttpsTestServer::Route slow{image(3200)};
+    slow.holdAfter = 1600;
+    server->serve(InfoPath, NewerFirmware);
+    server->serve(ImagePath, slow);
+    auto ended = std::make_shared<QStringList>();
+    auto *network = dialog()->findChild<QNetworkAccessManager *>();
+    const auto recording = connect(network, &QNetworkAccessManager::finished, this,
+                                   [ended](QNetworkReply *reply) { *ended << reply->url().path(); });
+    connectToBox();
+    QTRY_VERIFY(server->requests.contains(ImagePath));
+    if (closeDialog)
+        dialog()->close();
+    else
+        control<QPushButton>("pushButton")->click();
+    QVERIFY(!window->serialPort->isOpen());
+    // Opened again and connected, the user declines the same offer.
+    user->answer = 1;
+    connectToBox();
+    QTRY_COMPARE(user->boxes.size(), 2);
+    QCOMPARE(user->boxes.last().title, QStringLiteral("Update Available"));
+    QSignalSpy sent(box.get(), &PtyBox::received);
+    server->release();
+    QTRY_VERIFY(ended->contains(ImagePath));
+    disconnect(recording);
+    expectNothingSentSince(sent);
+    QVERIFY(box->protocol().receivedImage().isEmpty());
+    QVERIFY2(!log().contains(QStringLiteral("Erase")), qPrintable(log()));
+    QVERIFY(!dialog()->transfer.erasePending());
+    QVERIFY(dialog()->transfer.firmwareImage.isEmpty());
+}
+
+void TestUpgradeDialog::imageDownloadShowsProgress()
+{
+    const QByteArray firmware = image(3200);
+    HttpsTestServer::Route slow{firmware};
+    slow.holdAfter = 1600;
+    server->serve(InfoPath, NewerFirmware);
+    server->serve(ImagePath, slow);
+    connectToBox();
+    auto *bar = control<QProgressBar>("progressBar");
+    QTRY_COMPARE(bar->value(), 50);
+    server->release();
+    QTRY_VERIFY(user->texts().contains(Success));
+    QTRY_COMPARE(box->protocol().receivedImage(), firmware);
+}
+
+void TestUpgradeDialog::certificateForAnotherHostIsRefused()
+{
+    // Common name 127.0.0.1, but its alternative names hold only wrong.invalid.
+    server = std::make_unique<HttpsTestServer>(QStringLiteral("wrong_san"));
+    QVERIFY(server->listen());
+    server->useForDownloads();
+    server->serve(InfoPath, NewerFirmware);
+    server->serve(ImagePath, image(100));
+    connectToBox();
+    QTRY_VERIFY2(log().contains(QStringLiteral("Failed to download update file:\nSSL handshake failed: ")), qPrintable(log()));
+    QCOMPARE(user->boxes.size(), 0);
+    QVERIFY(!server->requests.contains(ImagePath));
 }
 
 QTEST_MAIN(TestUpgradeDialog)

@@ -16,11 +16,12 @@ QByteArray readFile(const QString &name)
 
 } // namespace
 
-HttpsTestServer::HttpsTestServer() : cert(readFile(QStringLiteral("server.crt")), QSsl::Pem)
+HttpsTestServer::HttpsTestServer(const QString &certificateName)
+    : cert(readFile(certificateName + QStringLiteral(".crt")), QSsl::Pem)
 {
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
     ssl.setLocalCertificate(cert);
-    ssl.setPrivateKey(QSslKey(readFile(QStringLiteral("server.key")), QSsl::Rsa, QSsl::Pem));
+    ssl.setPrivateKey(QSslKey(readFile(certificateName + QStringLiteral(".key")), QSsl::Rsa, QSsl::Pem));
     ssl.setPeerVerifyMode(QSslSocket::VerifyNone); // clients bring no certificate
     server.setSslConfiguration(ssl);
     QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, &server, [this] { accept(); });
@@ -39,9 +40,20 @@ bool HttpsTestServer::listen()
 void HttpsTestServer::close()
 {
     server.close();
-    for (const QPointer<QSslSocket> &socket : held) {
-        if (socket)
-            socket->abort();
+    for (const Held &h : held) {
+        if (h.socket)
+            h.socket->abort();
+    }
+    held.clear();
+}
+
+void HttpsTestServer::release()
+{
+    for (const Held &h : held) {
+        if (h.socket && h.socket->state() == QAbstractSocket::ConnectedState) {
+            h.socket->write(h.rest);
+            h.socket->disconnectFromHost();
+        }
     }
     held.clear();
 }
@@ -58,7 +70,8 @@ QSslCertificate HttpsTestServer::certificate() const
 
 void HttpsTestServer::useForDownloads() const
 {
-    DownloadServer::setTestServer(QStringLiteral("127.0.0.1"), port(), {cert});
+    const QList<QSslCertificate> ca = QSslCertificate::fromData(readFile(QStringLiteral("ca.crt")), QSsl::Pem);
+    DownloadServer::setTestServer(QStringLiteral("127.0.0.1"), port(), QList<QSslCertificate>{cert} + ca);
 }
 
 void HttpsTestServer::accept()
@@ -87,19 +100,20 @@ void HttpsTestServer::answer(QSslSocket *socket, const QByteArray &request)
     requests << path;
     const Route route = routes.value(path, Route{QByteArrayLiteral("not found"), 404});
     if (route.silent) {
-        held << socket;
+        held << Held{socket, QByteArray()};
         return;
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status)
                       + (route.status == 200 ? " OK" : " Error") + "\r\n";
     head += "Content-Type: application/octet-stream\r\n";
-    head += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n";
+    if (!route.withoutLength)
+        head += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head);
     if (route.holdAfter >= 0) {
         socket->write(route.body.left(route.holdAfter));
         socket->flush();
-        held << socket;
+        held << Held{socket, route.body.mid(route.holdAfter)};
         return;
     }
     socket->write(route.body);

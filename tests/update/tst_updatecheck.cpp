@@ -8,6 +8,7 @@
 #include "widget.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -44,6 +45,9 @@ private Q_SLOTS:
     void cancelDownload_data();
     void cancelDownload();
     void saveDialogCancelledKeepsTheOffer();
+    void progressWithoutTotal();
+    void certificateForAnotherHost_data();
+    void certificateForAnotherHost();
 
 private:
     // Runs one check to its outcome; the dialog stays for an offer and goes otherwise.
@@ -157,8 +161,8 @@ void TestUpdateCheck::timeOut()
     silent.silent = true;
     server->serve(InfoPath, silent);
     check(Kind::Request);
-    QCOMPARE(user->boxes.size(), 1);
-    QVERIFY(user->boxes.first().text.startsWith(QStringLiteral("The update information could not be downloaded:\n")));
+    QCOMPARE(user->texts(), QStringList{QStringLiteral("The update information could not be downloaded:\n"
+                                                       "The server did not answer within 0.3 seconds.")});
 }
 
 void TestUpdateCheck::menuItemRunsTheCheck()
@@ -200,9 +204,12 @@ void TestUpdateCheck::download()
     QCOMPARE(user->fileRequests.first().title, QStringLiteral("Save DMG File"));
     QCOMPARE(user->fileRequests.first().filter, QStringLiteral("DMG Files (*.dmg)"));
     QVERIFY(user->fileRequests.first().proposedPath.endsWith(QStringLiteral("/Lumetra_V3.1.0.dmg")));
+    // The save dialog and its questions stand in front of the offer, which stays on top.
+    QCOMPARE(user->fileRequests.first().parent, dialog.data());
     QTRY_VERIFY(!dialog);
-    QCOMPARE(user->texts(), QStringList{QStringLiteral(
-                                "Download complete. Please open the new version from the location you selected.")});
+    QCOMPARE(user->texts(), QStringList{QStringLiteral("Download complete. Please open the new version from the "
+                                                       "location you selected:\n")
+                                        + QDir::toNativeSeparators(path)});
     QCOMPARE(readAll(path), image);
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last().first().toInt(), 100);
@@ -268,6 +275,46 @@ void TestUpdateCheck::saveDialogCancelledKeepsTheOffer()
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->downloadButton->isEnabled());
     QCOMPARE(server->requests, QStringList{InfoPath});
+}
+
+void TestUpdateCheck::progressWithoutTotal()
+{
+    HttpsTestServer::Route route{QByteArray(100000, 'x')};
+    route.holdAfter = 50000;
+    route.withoutLength = true;
+    server->serve(ImagePath, route);
+    const QString path = dir->file(QStringLiteral("update.dmg"));
+    const QPointer<UpdateCheckDialog> dialog = startDownload(path);
+    QVERIFY(dialog);
+    // Without a total from the server the bar tells the amount that came.
+    QTRY_COMPARE(dialog ? dialog->progressBar->text() : QString(),
+                 QLocale().formattedDataSize(50000, 1) + QStringLiteral(" received"));
+    server->release();
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(readAll(path), QByteArray(100000, 'x'));
+}
+
+void TestUpdateCheck::certificateForAnotherHost_data()
+{
+    QTest::addColumn<QString>("certificate");
+    // The toolkit would take the common name, although alternative names are there.
+    QTest::newRow("only the common name names the host") << QStringLiteral("wrong_san");
+    QTest::newRow("nothing names the host") << QStringLiteral("wrong_host");
+}
+
+void TestUpdateCheck::certificateForAnotherHost()
+{
+    QFETCH(QString, certificate);
+    server = std::make_unique<HttpsTestServer>(certificate);
+    QVERIFY(server->listen());
+    server->useForDownloads();
+    server->serve(InfoPath, MinorRelease);
+    const QPointer<UpdateCheckDialog> dialog = check(Kind::Request);
+    QTRY_VERIFY(!dialog);
+    // Refused as the toolkit refuses any certificate that does not name the host.
+    QCOMPARE(user->texts(), QStringList{QStringLiteral("The update information could not be downloaded:\n"
+                                                       "SSL handshake failed: The host name did not match any "
+                                                       "of the valid hosts for this certificate")});
 }
 
 QTEST_MAIN(TestUpdateCheck)
