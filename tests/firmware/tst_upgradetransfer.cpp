@@ -42,6 +42,8 @@ private Q_SLOTS:
     void downloadStartsOnItsEraseReport();
     void upgradeNeedsThisImagesErase();
     void secondStartWhileRunning();
+    void forgottenBoxStreamsNothing_data();
+    void forgottenBoxStreamsNothing();
     void pace();
 };
 
@@ -202,7 +204,34 @@ void TestUpgradeTransfer::secondStartWhileRunning()
     startReady(transfer, image(500));
     transfer.step([](const QByteArray &chunk) { return qint64(chunk.size()); });
     QVERIFY(!transfer.canStart());
+    // Nor does letting go of the box cut a running transfer short.
+    transfer.forget();
+    QVERIFY(transfer.running());
     QCOMPARE(transfer.bytesSent, 64);
+}
+
+void TestUpgradeTransfer::forgottenBoxStreamsNothing_data()
+{
+    QTest::addColumn<bool>("reportedBefore");
+    QTest::newRow("erase pending") << false;
+    QTest::newRow("erase reported") << true;
+}
+
+void TestUpgradeTransfer::forgottenBoxStreamsNothing()
+{
+    QFETCH(bool, reportedBefore);
+    UpgradeTransfer transfer;
+    QCOMPARE(transfer.load(image(100), true), UpgradeTransfer::Load::Accepted);
+    transfer.eraseSent();
+    QVERIFY(transfer.erasePending());
+    if (reportedBefore)
+        QVERIFY(transfer.eraseReported());
+    // The box was let go: a report that comes later, or Upgrade, sends nothing.
+    transfer.forget();
+    QVERIFY(!transfer.erasePending());
+    QVERIFY(!transfer.eraseReported());
+    QVERIFY(!transfer.canStart());
+    QVERIFY(transfer.firmwareImage.isEmpty());
 }
 
 void TestUpgradeTransfer::pace()
