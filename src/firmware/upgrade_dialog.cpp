@@ -134,7 +134,10 @@ void upgrade_Dialog::on_pushButton_clicked()
     if (transfer.running())
         return;
     if (ownsOpenPort()) {
+        const bool downloading = imageReply;
         closeOwnPort();
+        if (downloading)
+            log(QStringLiteral("The firmware download was stopped: the box was disconnected."));
         return;
     }
     // One port, one owner: opening it here would cut the main window's link behind its back.

@@ -398,10 +398,12 @@ void TestUpgradeDialog::abandonedDownloadFlashesNothing()
                                    [ended](QNetworkReply *reply) { *ended << reply->url().path(); });
     connectToBox();
     QTRY_VERIFY(server->requests.contains(ImagePath));
-    if (closeDialog)
+    if (closeDialog) {
         dialog()->close();
-    else
+    } else {
         control<QPushButton>("pushButton")->click();
+        QVERIFY(log().endsWith(QStringLiteral("The firmware download was stopped: the box was disconnected.")));
+    }
     QVERIFY(!window->serialPort->isOpen());
     // Opened again and connected, the user declines the same offer.
     user->answer = 1;
