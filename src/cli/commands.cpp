@@ -23,6 +23,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -38,8 +39,13 @@ QTextStream &err()
     return stream;
 }
 
+// A progress line still open on standard error; a message starts below it.
+bool progressOpen = false;
+
 void say(const QString &text)
 {
+    if (std::exchange(progressOpen, false))
+        err() << '\n';
     err() << "lumetra-cli: " << text << Qt::endl;
 }
 
@@ -87,9 +93,10 @@ BoxSession::Progress progressLine(const QString &what)
         return {};
     return [what, last = -1](qint64 done, qint64 total) mutable {
         const int percent = int(done * 100 / qMax<qint64>(total, 1));
-        if (percent == last)
+        if (percent <= last)
             return;
         last = percent;
+        progressOpen = percent < 100;
         err() << "\r" << what << ": " << percent << "%" << (percent >= 100 ? "\n" : "") << Qt::flush;
     };
 }

@@ -222,7 +222,7 @@ void TestCli::checkFindsConflicts()
     clean.records[1] = QByteArray(8, '\0');
     writeFile("clean.json", TableFile::build(clean, TableFile::Format::Json));
     // An incomplete row only a CSV can hold.
-    writeFile("incomplete.csv", "SN,DMX Channels,Status,Controller,Channel,Fixed,Fade In,Fade Out,Toggle,Enable,Remark\r\n"
+    writeFile("incomplete.csv", "SN,DMX Channels,Status,Controller,Channel,Fixed Value,Fade In,Fade Out,Toggle,Enable,Remark\r\n"
                                 "4,12,CC,,,,,,,,\r\n");
 
     Result result = run({"check", path("conflict.txt")});
