@@ -75,16 +75,19 @@ int main(int argc, char *argv[])
         << " x the line time of " << LineSeconds << " s (target <= 1.05)\n";
     out << "lumetra-cli read, whole process, box unpaced: " << unpaced << " ms\n";
 
-    const QString a = dir.filePath(QStringLiteral("a.txt"));
-    const QString b = dir.filePath(QStringLiteral("b.json"));
-    for (const auto &[path, fade] : {std::pair{a, 3}, std::pair{b, 4}}) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(path));
-        file.write(TableFile::build(fullTable(fade), TableFile::formatOfPath(path)));
+    // The same two tables as project files and as JSON: 439 rules differ in Fade In.
+    for (const QString &suffix : {QStringLiteral("txt"), QStringLiteral("json")}) {
+        const QString a = dir.filePath(QStringLiteral("a.") + suffix);
+        const QString b = dir.filePath(QStringLiteral("b.") + suffix);
+        for (const auto &[path, fade] : {std::pair{a, 3}, std::pair{b, 4}}) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly))
+                qFatal("cannot write %s", qPrintable(path));
+            file.write(TableFile::build(fullTable(fade), TableFile::formatOfPath(path)));
+        }
+        const double diff = medianRunMs(9, {QStringLiteral("diff"), a, b}, 1);
+        out << "lumetra-cli diff of two full tables (" << suffix << ", 439 rules differ), whole process: " << diff
+            << " ms (target < 50)\n";
     }
-    const double diff = medianRunMs(9, {QStringLiteral("diff"), a, b}, 1);
-    out << "lumetra-cli diff of two full tables (project file and JSON, 439 rules differ), whole process: " << diff
-        << " ms (target < 50)\n";
     return 0;
 }

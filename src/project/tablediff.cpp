@@ -1,23 +1,29 @@
 #include "tablediff.h"
 
+#include "rulerecord.h"
+#include "ruletable.h"
 #include "tablecompare.h"
-#include "tablefile.h"
 
 namespace TableDiff {
 
 QList<Change> changes(const TableContents &first, const TableContents &second)
 {
-    const QList<QStringList> a = TableFile::checkedRows(first);
-    const QList<QStringList> b = TableFile::checkedRows(second);
-    TableCompare compare;
-    compare.compare(a, b, first.cnum);
+    // The records are what the box would hold (a CSV's incomplete rows are free slots there
+    // too): equal records are equal rows, and only the others need their texts.
     QList<Change> list;
-    for (const TableCompare::Difference &difference : compare.differences()) {
-        const int row = difference.row;
-        const QStringList before = TableCompare::stored(a.value(row), row, first.cnum);
-        const QStringList after = TableCompare::stored(b.value(row), row, first.cnum);
-        for (int column : difference.columns)
-            list << Change{row + 1, column, before.value(column), after.value(column)};
+    const int rows = int(qMax(first.records.size(), second.records.size()));
+    const QByteArray free(RuleRecord::Size, '\0');
+    for (int row = 0; row < rows; ++row) {
+        const QByteArray a = first.records.value(row, free);
+        const QByteArray b = second.records.value(row, free);
+        if (a == b)
+            continue;
+        const QStringList before = TableCompare::stored(RuleRecord::decode(a, row, first.cnum), row, first.cnum);
+        const QStringList after = TableCompare::stored(RuleRecord::decode(b, row, first.cnum), row, first.cnum);
+        for (int column = RuleTable::Dmx; column < RuleTable::ColumnCount; ++column) {
+            if (before.at(column) != after.at(column))
+                list << Change{row + 1, column, before.at(column), after.at(column)};
+        }
     }
     return list;
 }

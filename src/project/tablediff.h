@@ -1,5 +1,5 @@
-// The cells in which two rule tables differ as the box holds them: aliases are their
-// channels, note names their numbers, incomplete rows free slots. Remarks are not compared.
+// The cells in which two rule tables differ as the editor's comparison sees them: aliases
+// are their channels, note names their numbers, incomplete rows free slots; remarks are not compared.
 #pragma once
 
 #include "tablecontents.h"

@@ -5,9 +5,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSet>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -151,47 +153,72 @@ QByteArray ruleObject(int row, const QByteArray &record, int cnum)
     return o + "}";
 }
 
+// Where in the file a value sits, put in words only for a message.
+struct Place
+{
+    const char *list = nullptr;  // "rules", ... or the object's name when index < 0
+    qsizetype index = -1;
+    QString text() const
+    {
+        return index < 0 ? QLatin1String(list) : QStringLiteral("%1[%2]").arg(QLatin1String(list)).arg(index);
+    }
+};
+
+// The values of an object's known keys, taken in one pass over the object.
+template<size_t N>
+struct Values
+{
+    // Absent keys read as undefined, as QJsonObject::value() gives them.
+    Values() { values.fill(QJsonValue(QJsonValue::Undefined)); }
+    std::array<QJsonValue, N> values;
+    const QJsonValue &operator[](size_t i) const { return values[i]; }
+};
+
 class Reader
 {
 public:
     QString error;
 
-    // An integer in min..max under `key`; `fallback` when absent and one is given.
-    std::optional<int> integer(const QJsonObject &o, const QString &where, const char *key, int min, int max,
+    // Takes the object's values by the position of their key in `keys`; an unknown key fails.
+    template<size_t N>
+    std::optional<Values<N>> take(const QJsonObject &o, const Place &where, const std::array<QLatin1String, N> &keys)
+    {
+        Values<N> vals;
+        for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
+            const QString key = it.key();
+            const auto found = std::find(keys.begin(), keys.end(), key);
+            if (found == keys.end()) {
+                fail(QStringLiteral("%1: unknown field \"%2\"").arg(where.text(), key));
+                return std::nullopt;
+            }
+            vals.values[size_t(found - keys.begin())] = it.value();
+        }
+        return vals;
+    }
+
+    // An integer in min..max; `fallback` when absent and one is given.
+    std::optional<int> integer(const QJsonValue &v, const Place &where, const char *key, int min, int max,
                                std::optional<int> fallback = std::nullopt)
     {
-        const QJsonValue v = o.value(QLatin1String(key));
         if (v.isUndefined() && fallback)
             return fallback;
         const double d = v.toDouble(-1.0);
         if (!v.isDouble() || d != std::floor(d) || d < min || d > max) {
-            fail(QStringLiteral("%1: \"%2\" must be a whole number from %3 to %4").arg(where).arg(QLatin1String(key)).arg(min).arg(max));
+            fail(QStringLiteral("%1: \"%2\" must be a whole number from %3 to %4").arg(where.text()).arg(QLatin1String(key)).arg(min).arg(max));
             return std::nullopt;
         }
         return int(d);
     }
 
-    std::optional<bool> flag(const QJsonObject &o, const QString &where, const char *key, bool fallback)
+    std::optional<bool> flag(const QJsonValue &v, const Place &where, const char *key, bool fallback)
     {
-        const QJsonValue v = o.value(QLatin1String(key));
         if (v.isUndefined())
             return fallback;
         if (!v.isBool()) {
-            fail(QStringLiteral("%1: \"%2\" must be true or false").arg(where, QLatin1String(key)));
+            fail(QStringLiteral("%1: \"%2\" must be true or false").arg(where.text(), QLatin1String(key)));
             return std::nullopt;
         }
         return v.toBool();
-    }
-
-    bool onlyKeys(const QJsonObject &o, const QString &where, const QStringList &keys)
-    {
-        for (auto it = o.begin(); it != o.end(); ++it) {
-            if (!keys.contains(it.key())) {
-                fail(QStringLiteral("%1: unknown field \"%2\"").arg(where, it.key()));
-                return false;
-            }
-        }
-        return true;
     }
 
     void fail(const QString &text)
@@ -201,46 +228,44 @@ public:
     }
 };
 
-std::optional<QByteArray> readRule(Reader &r, const QJsonObject &o, const QString &where, int cnum)
+enum RuleKey { Sn, Dmx, Status, Controller, Note, Channel, Fixed, FadeIn, FadeOut, Toggle, Enable, Record, RuleKeyCount };
+constexpr std::array<QLatin1String, RuleKeyCount> RuleKeys{
+    QLatin1String("sn"),      QLatin1String("dmx"),    QLatin1String("status"),  QLatin1String("controller"),
+    QLatin1String("note"),    QLatin1String("channel"), QLatin1String("fixed"),  QLatin1String("fadeIn"),
+    QLatin1String("fadeOut"), QLatin1String("toggle"), QLatin1String("enable"), QLatin1String("record")};
+
+std::optional<QByteArray> readRule(Reader &r, const Values<RuleKeyCount> &o, const Place &where, int cnum)
 {
-    static const QStringList keys{QStringLiteral("sn"), QStringLiteral("dmx"), QStringLiteral("status"),
-                                  QStringLiteral("controller"), QStringLiteral("note"), QStringLiteral("channel"),
-                                  QStringLiteral("fixed"), QStringLiteral("fadeIn"), QStringLiteral("fadeOut"),
-                                  QStringLiteral("toggle"), QStringLiteral("enable"), QStringLiteral("record")};
-    if (!r.onlyKeys(o, where, keys))
-        return std::nullopt;
-    if (o.contains(QLatin1String("record"))) {
-        const QString hex = o.value(QLatin1String("record")).toString();
+    if (!o[Record].isUndefined()) {
+        const QString hex = o[Record].toString();
         const QByteArray record = QByteArray::fromHex(hex.toLatin1());
         if (hex.size() != 16 || record.size() != 8 || record.toHex() != hex.toLower().toLatin1()) {
-            r.fail(where + QStringLiteral(": \"record\" must be 16 hexadecimal digits"));
+            r.fail(where.text() + QStringLiteral(": \"record\" must be 16 hexadecimal digits"));
             return std::nullopt;
         }
         return record;
     }
     Fields f;
-    const auto dmx = r.integer(o, where, "dmx", 1, ChannelCount);
-    const QJsonValue status = o.value(QLatin1String("status"));
-    f.statusCode = statusCode(status.toString());
-    if (!status.isString() || f.statusCode < 0)
-        r.fail(where + QStringLiteral(": \"status\" must be \"Note\", \"AT\" or \"CC\""));
+    const auto dmx = r.integer(o[Dmx], where, "dmx", 1, ChannelCount);
+    f.statusCode = statusCode(o[Status].toString());
+    if (!o[Status].isString() || f.statusCode < 0)
+        r.fail(where.text() + QStringLiteral(": \"status\" must be \"Note\", \"AT\" or \"CC\""));
     std::optional<int> controller;
-    if (o.contains(QLatin1String("controller"))) {
-        controller = r.integer(o, where, "controller", 0, 255);
+    if (!o[Controller].isUndefined()) {
+        controller = r.integer(o[Controller], where, "controller", 0, 255);
     } else {
-        const int n = NoteNames::number(o.value(QLatin1String("note")).toString(), cnum);
+        const int n = NoteNames::number(o[Note].toString(), cnum);
         if (n < 0)
-            r.fail(where + QStringLiteral(": a \"controller\" number or a \"note\" name of the table's naming is needed"));
+            r.fail(where.text() + QStringLiteral(": a \"controller\" number or a \"note\" name of the table's naming is needed"));
         controller = n;
     }
-    const QJsonValue channel = o.value(QLatin1String("channel"));
-    f.all = channel.toString() == QLatin1String("ALL");
-    const auto channelNumber = f.all ? std::optional<int>(1) : r.integer(o, where, "channel", 1, 16);
-    const auto fixed = r.integer(o, where, "fixed", 0, 255, 0);
-    const auto fadeIn = r.integer(o, where, "fadeIn", 0, 255, 0);
-    const auto fadeOut = r.integer(o, where, "fadeOut", 0, 255, 0);
-    const auto toggle = r.flag(o, where, "toggle", false);
-    const auto enable = r.flag(o, where, "enable", true);
+    f.all = o[Channel].toString() == QLatin1String("ALL");
+    const auto channelNumber = f.all ? std::optional<int>(1) : r.integer(o[Channel], where, "channel", 1, 16);
+    const auto fixed = r.integer(o[Fixed], where, "fixed", 0, 255, 0);
+    const auto fadeIn = r.integer(o[FadeIn], where, "fadeIn", 0, 255, 0);
+    const auto fadeOut = r.integer(o[FadeOut], where, "fadeOut", 0, 255, 0);
+    const auto toggle = r.flag(o[Toggle], where, "toggle", false);
+    const auto enable = r.flag(o[Enable], where, "enable", true);
     if (!r.error.isEmpty())
         return std::nullopt;
     f.dmx = *dmx;
@@ -330,83 +355,85 @@ Read read(const QByteArray &bytes)
         return result;
     }
     Reader r;
-    const QString top = QStringLiteral("the table");
-    r.onlyKeys(root, top, {QStringLiteral("format"), QStringLiteral("version"), QStringLiteral("noteNaming"),
-                           QStringLiteral("rules"), QStringLiteral("remarks"), QStringLiteral("aliases"),
-                           QStringLiteral("settings")});
-    const auto version = r.integer(root, top, "version", 1, 1000000);
+    const Place top{"the table"};
+    enum { Format, Version, Naming, Rules, Remarks, Aliases, Settings, Count };
+    const auto rootValues = r.take(root, top, std::array<QLatin1String, Count>{
+        QLatin1String("format"), QLatin1String("version"), QLatin1String("noteNaming"), QLatin1String("rules"),
+        QLatin1String("remarks"), QLatin1String("aliases"), QLatin1String("settings")});
+    const Values<Count> o = rootValues.value_or(Values<Count>());
+    const auto version = r.integer(o[Version], top, "version", 1, 1000000);
     if (version && *version > FormatVersion)
         r.fail(QStringLiteral("the table is of format version %1; this program reads up to version %2")
                    .arg(*version).arg(FormatVersion));
     TableContents &table = result.table;
     table = TableContents::empty();
-    const QJsonValue naming = root.value(QLatin1String("noteNaming"));
-    if (!naming.isUndefined()) {
-        table.cnum = namingOf(naming.toString());
+    if (!o[Naming].isUndefined()) {
+        table.cnum = namingOf(o[Naming].toString());
         if (table.cnum == 0)
             r.fail(QStringLiteral("\"noteNaming\" must be \"C3\", \"C4\" or \"C5\""));
     }
-    const auto arrayOf = [&](const char *key) {
-        const QJsonValue v = root.value(QLatin1String(key));
-        if (!v.isUndefined() && !v.isArray())
+    const auto arrayOf = [&](int slot, const char *key) {
+        if (!o[slot].isUndefined() && !o[slot].isArray())
             r.fail(QStringLiteral("\"%1\" must be an array").arg(QLatin1String(key)));
-        return v.toArray();
+        return o[slot].toArray();
     };
-    QSet<int> seen;
-    const QJsonArray rules = arrayOf("rules");
+    std::vector<bool> seen(RowCount + 1);
+    const QJsonArray rules = arrayOf(Rules, "rules");
     for (qsizetype i = 0; i < rules.size() && r.error.isEmpty(); ++i) {
-        const QString where = QStringLiteral("rules[%1]").arg(i);
-        const QJsonObject o = rules.at(i).toObject();
-        const auto sn = r.integer(o, where, "sn", 1, RowCount);
+        const Place where{"rules", i};
+        const auto vals = r.take(rules.at(i).toObject(), where, RuleKeys);
+        const auto sn = vals ? r.integer((*vals)[Sn], where, "sn", 1, RowCount) : std::nullopt;
         if (!sn)
             break;
-        if (seen.contains(*sn)) {
-            r.fail(QStringLiteral("%1: SN %2 is used by an earlier rule").arg(where).arg(*sn));
+        if (seen[*sn]) {
+            r.fail(QStringLiteral("%1: SN %2 is used by an earlier rule").arg(where.text()).arg(*sn));
             break;
         }
-        seen.insert(*sn);
-        if (const auto record = readRule(r, o, where, table.cnum ? table.cnum : NoteNames::C4))
+        seen[*sn] = true;
+        if (const auto record = readRule(r, *vals, where, table.cnum ? table.cnum : NoteNames::C4))
             table.records[*sn - 1] = *record;
     }
-    const QJsonArray remarks = arrayOf("remarks");
+    const QJsonArray remarks = arrayOf(Remarks, "remarks");
     for (qsizetype i = 0; i < remarks.size() && r.error.isEmpty(); ++i) {
-        const QString where = QStringLiteral("remarks[%1]").arg(i);
-        const QJsonObject o = remarks.at(i).toObject();
-        const auto sn = r.integer(o, where, "sn", 1, RowCount);
-        if (!r.onlyKeys(o, where, {QStringLiteral("sn"), QStringLiteral("text")}) || !sn)
+        const Place where{"remarks", i};
+        const auto vals = r.take(remarks.at(i).toObject(), where,
+                                  std::array<QLatin1String, 2>{QLatin1String("sn"), QLatin1String("text")});
+        const auto sn = vals ? r.integer((*vals)[0], where, "sn", 1, RowCount) : std::nullopt;
+        if (!sn)
             break;
-        if (!o.value(QLatin1String("text")).isString()) {
-            r.fail(where + QStringLiteral(": \"text\" must be a string"));
+        if (!(*vals)[1].isString()) {
+            r.fail(where.text() + QStringLiteral(": \"text\" must be a string"));
             break;
         }
-        table.remarks[*sn - 1] = o.value(QLatin1String("text")).toString();
+        table.remarks[*sn - 1] = (*vals)[1].toString();
     }
-    if (root.contains(QLatin1String("aliases"))) {
+    if (!o[Aliases].isUndefined()) {
         table.hasAliases = true;
         table.aliases = QStringList(ChannelCount);
-        const QJsonArray aliases = arrayOf("aliases");
+        const QJsonArray aliases = arrayOf(Aliases, "aliases");
         for (qsizetype i = 0; i < aliases.size() && r.error.isEmpty(); ++i) {
-            const QString where = QStringLiteral("aliases[%1]").arg(i);
-            const QJsonObject o = aliases.at(i).toObject();
-            const auto dmx = r.integer(o, where, "dmx", 1, ChannelCount);
-            if (!r.onlyKeys(o, where, {QStringLiteral("dmx"), QStringLiteral("alias")}) || !dmx)
+            const Place where{"aliases", i};
+            const auto vals = r.take(aliases.at(i).toObject(), where,
+                                      std::array<QLatin1String, 2>{QLatin1String("dmx"), QLatin1String("alias")});
+            const auto dmx = vals ? r.integer((*vals)[0], where, "dmx", 1, ChannelCount) : std::nullopt;
+            if (!dmx)
                 break;
-            if (!o.value(QLatin1String("alias")).isString()) {
-                r.fail(where + QStringLiteral(": \"alias\" must be a string"));
+            if (!(*vals)[1].isString()) {
+                r.fail(where.text() + QStringLiteral(": \"alias\" must be a string"));
                 break;
             }
-            table.aliases[*dmx - 1] = o.value(QLatin1String("alias")).toString();
+            table.aliases[*dmx - 1] = (*vals)[1].toString();
         }
     }
-    const QJsonValue settings = root.value(QLatin1String("settings"));
-    if (!settings.isUndefined() && r.error.isEmpty()) {
-        const QJsonObject o = settings.toObject();
-        const QString where = QStringLiteral("settings");
-        const auto brk = r.integer(o, where, "breakTime", 0, 65535);
-        const auto mab = r.integer(o, where, "markAfterBreak", 0, 65535);
-        const auto code = r.integer(o, where, "coefficient", 0, 65535);
-        if (r.onlyKeys(o, where, {QStringLiteral("breakTime"), QStringLiteral("markAfterBreak"), QStringLiteral("coefficient")})
-            && brk && mab && code)
+    if (!o[Settings].isUndefined() && r.error.isEmpty()) {
+        const Place where{"settings"};
+        const auto vals = r.take(o[Settings].toObject(), where,
+                                  std::array<QLatin1String, 3>{QLatin1String("breakTime"), QLatin1String("markAfterBreak"),
+                                                              QLatin1String("coefficient")});
+        const auto brk = vals ? r.integer((*vals)[0], where, "breakTime", 0, 65535) : std::nullopt;
+        const auto mab = vals ? r.integer((*vals)[1], where, "markAfterBreak", 0, 65535) : std::nullopt;
+        const auto code = vals ? r.integer((*vals)[2], where, "coefficient", 0, 65535) : std::nullopt;
+        if (brk && mab && code)
             table.settings = SettingsRecord::Report{quint16(*brk), quint16(*mab), quint16(*code)};
     }
     if (!r.error.isEmpty()) {
