@@ -108,7 +108,7 @@ public:
     {
         parser.setApplicationDescription(description);
         parser.addHelpOption();
-        m_usage = QStringLiteral("lumetra-cli %1 [options] %2").arg(name, arguments);
+        m_usage = QStringLiteral("lumetra-cli %1 [options] %2").arg(name, arguments).trimmed();
     }
 
     void addPort() { add({QStringLiteral("port")}, QStringLiteral("The box's serial port (default: the one box found)."), QStringLiteral("P")); }

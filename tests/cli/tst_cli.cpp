@@ -64,6 +64,7 @@ private Q_SLOTS:
     void interruptedWrite();
     void settingsPrintAndSet();
     void helpOnEveryCommand();
+    void listServesASimulatedBox();
 
 private:
     // Runs lumetra-cli to its end while the box answers; `whileRunning` may act on it.
@@ -350,6 +351,29 @@ void TestCli::helpOnEveryCommand()
         QVERIFY2(result.out.contains(QByteArray("lumetra-cli ") + command), command);
     }
     QCOMPARE(run({"frobnicate"}).exit, 2);
+}
+
+void TestCli::listServesASimulatedBox()
+{
+    const Result none = run({"list", "--json"});
+    QCOMPARE(none.exit, 0);
+    QVERIFY(none.out.startsWith('['));
+
+    QProcess serving;
+    QSignalSpy finished(&serving, &QProcess::finished);
+    serving.start(QStringLiteral(LUMETRA_CLI), {"list", "--simulated"});
+    QTRY_VERIFY_WITH_TIMEOUT(serving.canReadLine(), 20000);
+    const QList<QByteArray> fields = serving.readLine().trimmed().split('\t');
+    QCOMPARE(fields.size(), 2);
+    QCOMPARE(fields.first(), QByteArray(PtyBox::ProductName));
+    // The box it lists answers while the command runs.
+    const Result settings = run({"settings", "--json", "--port", QString::fromUtf8(fields.last())});
+    QVERIFY2(settings.exit == 0, settings.err.constData());
+    QVERIFY(settings.out.contains("\"markAfterBreak\": 50"));
+    ::kill(pid_t(serving.processId()), SIGINT);
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(serving.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(serving.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCli)
