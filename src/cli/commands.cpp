@@ -386,8 +386,10 @@ int writeCommand(const QStringList &args)
         printChanges(changes, false);
         err() << QStringLiteral("Write these %1 change(s) to the box? [y/N] ").arg(changes.size()) << Qt::flush;
         char answer[64] = {};
+        watcher.setActive(false);
         const bool confirmed = std::fgets(answer, sizeof answer, stdin)
                                && (answer[0] == 'y' || answer[0] == 'Y');
+        watcher.setActive(true);
         if (!confirmed) {
             say(QStringLiteral("nothing was written"));
             return Exit::Differs;

@@ -31,16 +31,20 @@ InterruptWatcher::InterruptWatcher(QObject *parent) : QObject(parent)
         m_interrupted = true;
         Q_EMIT interrupted();
     });
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
+    setActive(true);
 }
 
 InterruptWatcher::~InterruptWatcher()
 {
-    ::signal(SIGINT, SIG_DFL);
-    ::signal(SIGTERM, SIG_DFL);
+    setActive(false);
+}
+
+void InterruptWatcher::setActive(bool active)
+{
+    struct sigaction action = {};
+    action.sa_handler = active ? onSignal : SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
 }

@@ -14,6 +14,9 @@ public:
     ~InterruptWatcher() override;
 
     bool wasInterrupted() const { return m_interrupted; }
+    // While inactive, Ctrl+C ends the program at once: right for a question on the terminal,
+    // which must not wait for Enter to be interrupted.
+    void setActive(bool active);
 
 Q_SIGNALS:
     void interrupted();
