@@ -22,8 +22,7 @@ std::optional<Format> formatOfName(const QString &name);
 struct Loaded
 {
     TableContents table;
-    QString error;          // the file is not a table of its form; nothing else is set then
-    QStringList notes;      // what was taken other than as written (checksum, refused lines)
+    QString error;          // the file is not a whole table of its form; the table is then not set
 };
 
 // `cnum` reads the note names of a CSV file; the other forms carry their own naming.
