@@ -16,6 +16,7 @@ list(APPEND LUMETRA_UI_SOURCES
   app/checkpanel.cpp
   app/statusline.cpp
   app/csvexchange.cpp
+  app/jsonexchange.cpp
   app/comparebar.cpp
   app/mainwindow.cpp
   app/mainwindow.ui

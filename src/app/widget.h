@@ -233,6 +233,9 @@ public Q_SLOTS:
     // File > "Export CSV..." and "Import CSV..." with their file dialogs.
     void exportCsv();
     void importCsv();
+    // File > "Export JSON..." and "Import JSON...".
+    void exportJson();
+    void importJson();
 private:
     void setupSheet();
     void setupStatusLine();

@@ -7,6 +7,7 @@
 #include "combineddelegate.h"
 #include "comparebar.h"
 #include "csvexchange.h"
+#include "jsonexchange.h"
 #include "devicesession.h"
 #include "findbar.h"
 #include "hxlitemdelegate.h"
@@ -69,6 +70,14 @@ void Widget::setupSheet()
     file->insertSeparator(menuWindow->ui->actionExit);
     connect(exportItem, &QAction::triggered, this, &Widget::exportCsv);
     connect(importItem, &QAction::triggered, this, &Widget::importCsv);
+    QAction *exportJsonItem = new QAction(QStringLiteral("Export JSON..."), file);
+    QAction *importJsonItem = new QAction(QStringLiteral("Import JSON..."), file);
+    exportJsonItem->setObjectName(QStringLiteral("actionExport_JSON"));
+    importJsonItem->setObjectName(QStringLiteral("actionImport_JSON"));
+    file->insertActions(menuWindow->ui->actionExit, {importJsonItem, exportJsonItem});
+    file->insertSeparator(menuWindow->ui->actionExit);
+    connect(exportJsonItem, &QAction::triggered, this, &Widget::exportJson);
+    connect(importJsonItem, &QAction::triggered, this, &Widget::importJson);
     connect(ui->tableView, &MyTableView::pasteRefused, this, [](const QString &text) {
         Messages::warning(QStringLiteral("Paste"), text);
     });
@@ -145,4 +154,28 @@ void Widget::importCsv()
         Messages::warning(QStringLiteral("Import CSV"), outcome.report);
     else
         Messages::information(QStringLiteral("Import CSV"), outcome.report);
+}
+
+void Widget::exportJson()
+{
+    const QString path = Messages::saveFileName(QStringLiteral("Export JSON"), QStringLiteral("JSON files (*.json)"));
+    if (path.isEmpty())
+        return;
+    const QString error = JsonExchange(ruleModel, remarkModel, editHistory, aliasStore).exportTo(path, cnum);
+    if (!error.isEmpty())
+        Messages::warning(QStringLiteral("Export JSON"), QStringLiteral("The table was not exported: %1").arg(error));
+}
+
+void Widget::importJson()
+{
+    const QString path =
+        Messages::openFileName(QStringLiteral("Import JSON"), QStringLiteral("JSON files (*.json);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    const JsonExchange::Outcome outcome =
+        JsonExchange(ruleModel, remarkModel, editHistory, aliasStore).importFrom(path, cnum);
+    if (outcome.applied)
+        Messages::information(QStringLiteral("Import JSON"), outcome.report);
+    else
+        Messages::warning(QStringLiteral("Import JSON"), outcome.report);
 }

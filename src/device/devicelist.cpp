@@ -1,5 +1,7 @@
 #include "devicelist.h"
 
+#include <QSerialPortInfo>
+
 namespace DeviceList {
 
 namespace {
@@ -36,6 +38,27 @@ Changes update(const UsbProducts &scan, const QList<Port> &ports, const QStringL
             changes.remove << text;
     }
     return changes;
+}
+
+QList<Port> systemPorts()
+{
+    QList<Port> ports;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+        Port port;
+        port.name = info.portName();
+        port.usb = info.hasProductIdentifier() && info.hasVendorIdentifier();
+        port.productId = info.productIdentifier();
+        port.vendorId = info.vendorIdentifier();
+        // On Linux this is the product string udev read from the USB descriptor.
+        port.product = info.description();
+        ports << port;
+    }
+    return ports;
+}
+
+QList<Item> scan(const QString &brand)
+{
+    return update(ListDevices(brand.toUtf8().constData(), 0), systemPorts(), {}, brand).append;
 }
 
 } // namespace DeviceList

@@ -40,4 +40,10 @@ struct Changes
 Changes update(const UsbProducts &scan, const QList<Port> &ports, const QStringList &existing,
                const QString &brand, const QStringList &kept = {});
 
+// The serial ports the system reports now.
+QList<Port> systemPorts();
+
+// The boxes found now: the USB scan for `brand` matched against the system's serial ports.
+QList<Item> scan(const QString &brand);
+
 } // namespace DeviceList

@@ -5,8 +5,9 @@ list(APPEND LUMETRA_CORE_SOURCES
   device/devicelist.cpp
   device/settingsrecord.cpp
   device/upgradereplies.cpp
-  device/boxreceiver.cpp)
-list(APPEND LUMETRA_CORE_LIBS PkgConfig::LIBUSB)
+  device/boxreceiver.cpp
+  device/boxlink.cpp)
+list(APPEND LUMETRA_CORE_LIBS PkgConfig::LIBUSB Qt6::SerialPort)
 list(APPEND LUMETRA_UI_SOURCES
   device/common.cpp
   device/serialport.cpp

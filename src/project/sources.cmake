@@ -1,2 +1,5 @@
 list(APPEND LUMETRA_CORE_SOURCES
-  project/projectfile.cpp)
+  project/projectfile.cpp
+  project/tablejson.cpp
+  project/tablefile.cpp
+  project/tablediff.cpp)

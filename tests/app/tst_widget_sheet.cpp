@@ -41,6 +41,7 @@ private Q_SLOTS:
     void pasteFromSpreadsheet();
     void csvRoundTrip();
     void csvImportReportsRefusedLines();
+    void jsonRoundTrip();
     // Pictures for the README, taken only when LUMETRA_SCREENSHOTS names a folder.
     void screenshots();
 };
@@ -345,6 +346,29 @@ void TestWidgetSheet::csvImportReportsRefusedLines()
     s.w.importCsv();
     QVERIFY(s.user.texts().last().contains("The table is unchanged."));
     QCOMPARE(TableEdits::readRows(s.w.ruleModel, s.w.remarkModel), before);
+}
+
+void TestWidgetSheet::jsonRoundTrip()
+{
+    Shown s;
+    s.w.remarkModel->setData(s.w.remarkModel->index(40, 0), "fog, \"big\" one");
+    const QList<TableEdits::TableRow> before = TableEdits::readRows(s.w.ruleModel, s.w.remarkModel);
+    s.user.fileAnswer = s.scratch.file("table.json");
+    s.w.exportJson();
+    QVERIFY(readAll(s.user.fileAnswer).contains("{\"sn\": 41, \"text\": \"fog, \\\"big\\\" one\"}"));
+    RuleTable::clearTable(s.w.ruleModel, s.w.remarkModel);
+    const QList<TableEdits::TableRow> cleared = TableEdits::readRows(s.w.ruleModel, s.w.remarkModel);
+    s.w.importJson();
+    QCOMPARE(TableEdits::readRows(s.w.ruleModel, s.w.remarkModel), before);
+    QCOMPARE(s.user.texts().last(), QStringLiteral("3 rules imported."));
+    s.w.editHistory->undo();
+    QCOMPARE(TableEdits::readRows(s.w.ruleModel, s.w.remarkModel), cleared);
+    // A file that is no table changes nothing.
+    writeFile(s.user.fileAnswer, "{\"format\": \"lumetra-rule-table\", \"version\": 1, \"rules\": [{\"sn\": 0}]}");
+    s.w.importJson();
+    QVERIFY2(s.user.texts().last().contains("rules[0]"), qPrintable(s.user.texts().last()));
+    QVERIFY(s.user.texts().last().contains("The table is unchanged."));
+    QCOMPARE(TableEdits::readRows(s.w.ruleModel, s.w.remarkModel), cleared);
 }
 
 void TestWidgetSheet::screenshots()
