@@ -136,6 +136,12 @@ void TestRuleRecord::split_data()
     QTest::newRow("short remainder") << header + QByteArray(11, '\x01') + "end of data" << true << 2 << 3;
     QTest::newRow("marker inside the header only") << QByteArray("end of data") + QByteArray(300, '\0') << false << 0 << 0;
     QTest::newRow("empty table") << header + "end of data" << true << 0 << 0;
+    QList<QByteArray> spelled(TableStream::RecordCount, QByteArray(8, '\0'));
+    spelled[1] = "end of d";
+    spelled[2] = QByteArray("ata") + QByteArray(5, '\0');
+    QTest::newRow("records spelling the end marker") << TableStream::build(spelled) << true << 3072 << 8;
+    spelled[2] = "ataont\xff\n";
+    QTest::newRow("records spelling it without its 0") << TableStream::build(spelled) << true << 3072 << 8;
     QTest::newRow("shorter than a header") << QByteArray("download end of data") << false << 0 << 0;
 }
 
