@@ -92,6 +92,8 @@ void BoxReceiver::scan()
             if (!firstBytes()[uchar(data[at])])
                 continue;
             for (const Marker &marker : markers()) {
+                if (marker.text.front() != data[at])
+                    continue;
                 const qsizetype available = size - at;
                 const qsizetype length = marker.text.size();
                 if (std::memcmp(data + at, marker.text.data(), size_t(qMin(available, length))) != 0)
@@ -159,7 +161,11 @@ BoxReceiver::Step BoxReceiver::takeLine(qsizetype at, qsizetype markerSize, bool
     const qsizetype limit = qMin(m_bytes.size(), at + MaxLineReply);
     qsizetype lineEnd = -1;
     for (qsizetype k = at + markerSize; k + 1 < limit && lineEnd < 0; ++k) {
-        if (data[k] == '\r' && data[k + 1] == '\n')
+        const void *cr = std::memchr(data + k, '\r', size_t(limit - 1 - k));
+        if (!cr)
+            break;
+        k = static_cast<const char *>(cr) - data;
+        if (data[k + 1] == '\n')
             lineEnd = k;
     }
     if (lineEnd < 0) {
@@ -209,7 +215,6 @@ quint16 BoxReceiver::recordsSum(qsizetype streamAt)
     const qsizetype needed = streamAt + TableStream::EndOffset;
     if (m_sums.isEmpty())
         m_sums.append(0);
-    m_sums.reserve(needed + 1);
     const char *data = m_bytes.constData();
     for (qsizetype k = m_sums.size() - 1; k < needed; ++k)
         m_sums.append(m_sums.last() + uchar(data[k]));
