@@ -29,6 +29,8 @@ private Q_SLOTS:
     void split_data();
     void split();
     void randomTableRoundTrip();
+    void readRecordsEncodeBackTheSame_data();
+    void readRecordsEncodeBackTheSame();
 };
 
 void TestRuleRecord::encode_data()
@@ -194,6 +196,21 @@ void TestRuleRecord::randomTableRoundTrip()
     QCOMPARE(back.size(), TableStream::RecordCount);
     for (int r = 0; r < TableStream::RecordCount; ++r)
         QCOMPARE(RuleRecord::decode(back.at(r), r, 2), rows.at(r));
+}
+
+void TestRuleRecord::readRecordsEncodeBackTheSame_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::newRow("Note 200, no note name") << QByteArray::fromHex("90C8001000000000");
+    QTest::newRow("AT 255") << QByteArray::fromHex("A5FF0014FF33FF00");
+    QTest::newRow("CC 200") << QByteArray::fromHex("B0C8001C05050500");
+}
+
+// A rule a read shows is stored back as the box sent it.
+void TestRuleRecord::readRecordsEncodeBackTheSame()
+{
+    QFETCH(QByteArray, record);
+    QCOMPARE(RuleRecord::encode(RuleRecord::decode(record, 0, 2)).toHex(), record.toHex());
 }
 
 QTEST_APPLESS_MAIN(TestRuleRecord)
