@@ -3,6 +3,7 @@
 // same cells and remarks.
 #include "dmxaliases.h"
 #include "fuzzinput.h"
+#include "notenames.h"
 #include "rulecsv.h"
 #include "rulerecord.h"
 #include "ruletable.h"
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput input(data, size);
     const int rowCount = 1 + input.take(8);
-    const int cnum = input.take(3);
+    const int cnum = NoteNames::C3 + input.take(3);
     const QByteArray bytes = input.rest();
 
     const RuleCsv::Import any = RuleCsv::importTable(bytes, cnum, rowCount);

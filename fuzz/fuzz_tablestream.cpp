@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QByteArray &record : TableStream::split(bytes)) {
         if (record.size() > 8)
             std::abort();
-        (void)RuleRecord::decode(record, row++, 1 + row % 3);
+        (void)RuleRecord::decode(record, row, 1 + row % 3);
+        ++row;
     }
 
     // The input's bytes as records, repeated to fill the table.

@@ -1,6 +1,7 @@
 // Pasting tab-separated text: any text pastes without harm into cells inside the table, and
 // cells as a read gives them copy and paste back to the same cells.
 #include "fuzzinput.h"
+#include "notenames.h"
 #include "rulerecord.h"
 #include "ruletable.h"
 #include "ruletsv.h"
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int rowCount = 1 + input.take(16);
     const int row = input.take(rowCount);
     const int column = input.take(RuleTable::ColumnCount);
-    const int cnum = input.take(3);
+    const int cnum = NoteNames::C3 + input.take(3);
     const QByteArray bytes = input.rest();
 
     const RuleTsv::Paste any = RuleTsv::paste(QString::fromUtf8(bytes), row, column, rowCount, RuleTable::ColumnCount, cnum);

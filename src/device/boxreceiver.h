@@ -70,7 +70,7 @@ Q_SIGNALS:
     void timedOut(BoxReceiver::TimeOut which);
 
 private:
-    enum class Step { Done, Wait, Next };
+    enum class Step { Wait, Next }; // whether a reply waits for bytes still on their way
     void scan();
     Step takeLine(qsizetype at, qsizetype markerSize, bool model);
     Step takeStream();
