@@ -1,4 +1,5 @@
-// The aliases file reader on any bytes: every alias bounded, and writing them back works.
+// The aliases file reader on any bytes: every alias bounded, and what is read saves and
+// reads back the same.
 #include "dmxaliases.h"
 
 #include <cstdlib>
@@ -11,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (alias.size() > DmxAliases::MaxAliasLength)
             std::abort();
     }
-    (void)DmxAliases::serialize(aliases);
+    if (DmxAliases::parse(DmxAliases::serialize(aliases)) != aliases)
+        std::abort();
     return 0;
 }

@@ -1,24 +1,43 @@
-// The receiver fed a sound table stream, broken and cut as the input says, mixed with the
-// input's own bytes: it must never crash, hold more than one stream's worth of bytes, or
-// hand out a table that is not the one sent.
+// The receiver on the input's bytes around a sound table stream of the input's records: the
+// same bytes must give the same replies in one read and in the input's cuts, an undamaged
+// stream must arrive as sent, and the bytes held stay small.
 #include "boxreceiver.h"
 #include "fuzzinput.h"
 #include "tablestream.h"
+
+#include <QStringList>
 
 #include <cstdlib>
 
 namespace {
 
-const QList<QByteArray> &soundRecords()
+QStringList repliesOf(const QByteArray &line, const QList<qsizetype> &cuts, QList<QList<QByteArray>> *tables)
 {
-    static const QList<QByteArray> records = [] {
-        QList<QByteArray> list(TableStream::RecordCount, QByteArray(8, '\0'));
-        list[0] = QByteArray::fromHex("903C001C00000000");
-        list[1] = QByteArray::fromHex("9001001C656E6400");
-        list[3071] = QByteArray::fromHex("AF7FFF3701323200");
-        return list;
-    }();
-    return records;
+    BoxReceiver receiver;
+    QStringList events;
+    QObject::connect(&receiver, &BoxReceiver::tableReceived, [&](const QList<QByteArray> &records) {
+        events << QStringLiteral("table");
+        tables->append(records);
+    });
+    QObject::connect(&receiver, &BoxReceiver::tableRefused, [&] { events << QStringLiteral("refused"); });
+    QObject::connect(&receiver, &BoxReceiver::settingsReported,
+                     [&](int a, int b, int c) { events << QStringLiteral("report %1 %2 %3").arg(a).arg(b).arg(c); });
+    QObject::connect(&receiver, &BoxReceiver::settingEnd, [&] { events << QStringLiteral("setting end"); });
+    QObject::connect(&receiver, &BoxReceiver::downloadSuccess, [&] { events << QStringLiteral("download success"); });
+    QObject::connect(&receiver, &BoxReceiver::accepted, [&] { events << QStringLiteral("ok"); });
+    QObject::connect(&receiver, &BoxReceiver::eraseEnd, [&] { events << QStringLiteral("erase end"); });
+    QObject::connect(&receiver, &BoxReceiver::modelReply, [&](const QString &m) { events << "model " + m; });
+    QObject::connect(&receiver, &BoxReceiver::versionReply, [&](const QString &v) { events << "version " + v; });
+    receiver.helloSent(0);
+    qsizetype from = 0;
+    for (const qsizetype cut : cuts) {
+        receiver.feed(line.mid(from, cut - from), 0);
+        from = cut;
+        if (receiver.heldBytes() > TableStream::Size)
+            std::abort();
+    }
+    receiver.feed(line.mid(from), 0);
+    return events;
 }
 
 } // namespace
@@ -26,45 +45,48 @@ const QList<QByteArray> &soundRecords()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput input(data, size);
-    static const QByteArray sound = TableStream::build(soundRecords());
+    const int before = input.take(512);
+    const int recordBytes = input.take(64);
+    const bool withStream = input.take(2) == 1;
+    const QByteArray bytes = input.rest();
 
-    // The line: noise from the input, the stream (perhaps damaged), more noise.
-    QByteArray line = input.rest().left(input.take(512));
-    QByteArray stream = sound;
-    for (int edits = input.take(4); edits > 0; --edits) {
-        const int at = input.take(int(stream.size()));
-        switch (input.take(3)) {
-        case 0: stream.remove(at, 1); break;
-        case 1: stream[at] = char(stream[at] ^ (1 << input.take(8))); break;
-        default: stream.insert(at, char(input.take(256))); break;
-        }
+    // The stream's records repeat a piece of the input, so they may spell any reply.
+    QList<QByteArray> records;
+    if (withStream) {
+        QByteArray piece = bytes.right(recordBytes);
+        if (piece.isEmpty())
+            piece = QByteArray(1, '\0');
+        QByteArray body;
+        while (body.size() < TableStream::RecordCount * 8)
+            body += piece;
+        for (int k = 0; k < TableStream::RecordCount; ++k)
+            records << body.mid(k * 8, 8);
     }
-    line += stream;
-    const QByteArray tail = input.rest();
-    line += tail;
-    const bool damaged = stream != sound;
+    const QByteArray line = bytes.left(before) + (withStream ? TableStream::build(records) : QByteArray())
+        + bytes.mid(before);
 
-    BoxReceiver receiver;
-    QObject::connect(&receiver, &BoxReceiver::tableReceived, [&](const QList<QByteArray> &records) {
-        // An undamaged stream must arrive as it was sent. (A damaged one may pass when its
-        // changes cancel out in the 16-bit sum: that is the checksum's limit.)
-        if (!damaged && records != soundRecords())
-            std::abort();
-    });
-    receiver.helloSent(0);
-    receiver.tableRequested(0);
+    // Cuts from the input's own bytes, so that every cutting gets tried.
+    QList<qsizetype> cuts;
+    qsizetype at = 0;
+    for (int k = 0; k < bytes.size() && at < line.size(); ++k) {
+        at += 1 + quint8(bytes.at(k)) % 97;
+        if (at < line.size())
+            cuts << at;
+    }
 
-    qint64 now = 0;
-    qsizetype pos = 0;
-    while (pos < line.size()) {
-        // Once the input is used up, the rest of the line comes in large reads.
-        const int block = input.empty() ? 4096 : 1 + input.take(4096);
-        receiver.feed(line.mid(pos, block), now);
-        pos += block;
-        now += input.take(3000);
-        receiver.tick(now);
-        if (receiver.heldBytes() > TableStream::Size + 4096 + BoxReceiver::MaxLineReply)
+    QList<QList<QByteArray>> whole, cut;
+    const QStringList inOneRead = repliesOf(line, {}, &whole);
+    if (repliesOf(line, cuts, &cut) != inOneRead || cut != whole)
+        std::abort();
+    for (const QList<QByteArray> &table : std::as_const(whole)) {
+        if (table.size() != TableStream::RecordCount)
             std::abort();
     }
+    // The stream after noise where no reply that takes bytes after its marker (a report, a
+    // model or version line, a stream) starts arrives as it was sent.
+    const QByteArray noise = bytes.left(before);
+    const bool quiet = !noise.contains('d') && !noise.contains('s') && !noise.contains('Z') && !noise.contains('\xAA');
+    if (withStream && quiet && !whole.contains(records))
+        std::abort();
     return 0;
 }

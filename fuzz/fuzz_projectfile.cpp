@@ -1,5 +1,6 @@
 // The project file reader on any bytes, and on a sound table stream framed by the input's
 // bytes as remarks before it and aliases after it, so that every part of the reader runs.
+// What a file gives saves and reads back the same.
 #include "fuzzinput.h"
 #include "projectfile.h"
 #include "ruletable.h"
@@ -19,7 +20,17 @@ void check(const QByteArray &bytes)
             std::abort();
     }
     bool usable = false;
-    (void)RuleTable::parseRemarks(contents.remarkText, &usable);
+    const QStringList remarks = RuleTable::parseRemarks(contents.remarkText, &usable);
+    if (contents.error != ProjectFile::Error::None || !contents.hasAliases)
+        return;
+    QMap<int, QString> byRow;
+    for (qsizetype r = 0; r < remarks.size(); ++r)
+        byRow.insert(int(r), remarks.at(r));
+    const ProjectFile::Contents again = ProjectFile::parse(ProjectFile::build(byRow, contents.stream + '\0', contents.aliases));
+    if (again.error != ProjectFile::Error::None || again.stream != contents.stream || again.aliases != contents.aliases)
+        std::abort();
+    if (usable && RuleTable::parseRemarks(again.remarkText, &usable) != remarks)
+        std::abort();
 }
 
 } // namespace

@@ -1,4 +1,6 @@
-// The stream decoder on any bytes: the framing check, the split and every record's decoding.
+// The stream decoder on any bytes (the framing check, the split and every record's
+// decoding), and on a sound stream of the input's records, which must split back into them
+// whatever their bytes spell.
 #include "rulerecord.h"
 #include "tablestream.h"
 
@@ -7,20 +9,25 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    // Short inputs are grown into whole-size streams so the checks past the length run too.
-    QByteArray stream = bytes;
-    if (!stream.isEmpty() && stream.size() < TableStream::Size)
-        stream = (QByteArray(TableStream::StartText) + stream).leftJustified(TableStream::Size, '\0');
-    const bool sound = TableStream::fault(stream).isEmpty();
+    (void)TableStream::fault(bytes);
     (void)TableStream::checksumMatches(bytes);
-    const QList<QByteArray> records = TableStream::split(stream);
-    if (sound && records.size() != TableStream::RecordCount)
-        std::abort();
     int row = 0;
-    for (const QByteArray &record : records) {
+    for (const QByteArray &record : TableStream::split(bytes)) {
         if (record.size() > 8)
             std::abort();
-        (void)RuleRecord::decode(record, row++, 1 + row % 3);
+        (void)RuleRecord::decode(record, row, 1 + row % 3);
+        ++row;
     }
+
+    // The input's bytes as records, repeated to fill the table.
+    QByteArray body = bytes.isEmpty() ? QByteArray(1, '\0') : bytes;
+    while (body.size() < TableStream::RecordCount * 8)
+        body += body;
+    QList<QByteArray> records;
+    for (int k = 0; k < TableStream::RecordCount; ++k)
+        records << body.mid(k * 8, 8);
+    const QByteArray stream = TableStream::build(records);
+    if (!TableStream::fault(stream).isEmpty() || TableStream::split(stream) != records)
+        std::abort();
     return 0;
 }

@@ -70,13 +70,25 @@ Q_SIGNALS:
     void timedOut(BoxReceiver::TimeOut which);
 
 private:
+    enum class Step { Wait, Next }; // whether a reply waits for bytes still on their way
     void scan();
-    void takeStreamBytes(const QByteArray &bytes);
-    void finishStream(const QByteArray &rest);
+    Step takeLine(qsizetype at, qsizetype markerSize, bool model);
+    Step takeStream();
+    quint16 recordsSum(qsizetype streamAt);
+    void forgetBytes();
+    void dropConsumed();
 
-    QByteArray m_text;    // reply bytes not yet recognised
-    QByteArray m_stream;  // table stream being received
-    bool m_receiving = false;
+    // Bytes from the line not yet taken: replies from m_pos on. Taken bytes leave the front
+    // only once they are at least as many as those left, so every byte is moved a bounded
+    // number of times whatever the cuts.
+    QByteArray m_bytes;
+    qsizetype m_pos = 0;
+    // Running byte sums of m_bytes (m_sums[i] is the sum of the first i bytes), filled as
+    // far as a checksum has needed them: each candidate stream's checksum costs no more
+    // than a subtraction.
+    QList<quint32> m_sums;
+    bool m_receiving = false; // a table stream starts at m_pos
+    int m_scanDepth = 0;
     qint64 m_lastByteAt = 0;
 
     bool m_awaitingAcceptance = false;

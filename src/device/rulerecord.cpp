@@ -34,7 +34,8 @@ int controllerValue(const QString &text)
 {
     if (text.size() < 4)
         return NoteNames::toNumber(text);
-    const QStringList parts = text.split(QStringLiteral(" / "), Qt::SkipEmptyParts);
+    // A number past 127 has no note name: "200 / " still stands for 200.
+    const QStringList parts = text.split(QStringLiteral(" / "));
     return parts.size() < 2 ? 0 : NoteNames::toNumber(parts.first());
 }
 

@@ -14,6 +14,11 @@ quint16 sumOf(QByteArrayView records)
     return quint16(sum & 0xFFFF);
 }
 
+quint16 storedChecksum(QByteArrayView stream)
+{
+    return quint16(quint8(stream[ChecksumOffset]) | (quint8(stream[ChecksumOffset + 1]) << 8));
+}
+
 } // namespace
 
 quint16 checksum(const QByteArray &records)
@@ -46,7 +51,10 @@ QByteArray build(const QList<QByteArray> &records)
 
 QList<QByteArray> split(const QByteArray &stream, bool *found)
 {
-    const qsizetype end = stream.indexOf(EndText, HeaderSize);
+    const QByteArrayView endText(EndText);
+    const bool inPlace = stream.size() >= EndOffset + endText.size()
+        && QByteArrayView(stream).sliced(EndOffset, endText.size()) == endText;
+    const qsizetype end = inPlace ? EndOffset : stream.indexOf(EndText, HeaderSize);
     if (found)
         *found = end >= 0;
     QList<QByteArray> records;
@@ -62,11 +70,15 @@ bool checksumMatches(const QByteArrayView stream)
 {
     if (stream.size() < EndOffset)
         return false;
-    const quint16 stored = quint16(quint8(stream[ChecksumOffset]) | (quint8(stream[ChecksumOffset + 1]) << 8));
-    return stored == sumOf(stream.sliced(HeaderSize, EndOffset - HeaderSize));
+    return storedChecksum(stream) == sumOf(stream.sliced(HeaderSize, EndOffset - HeaderSize));
 }
 
 QString fault(const QByteArrayView stream)
+{
+    return fault(stream, [stream] { return sumOf(stream.sliced(HeaderSize, EndOffset - HeaderSize)); });
+}
+
+QString fault(const QByteArrayView stream, const std::function<quint16()> &recordsSum)
 {
     if (stream.size() != Size)
         return QStringLiteral("it has %1 bytes instead of %2").arg(stream.size()).arg(Size);
@@ -75,7 +87,7 @@ QString fault(const QByteArrayView stream)
     const QByteArrayView end(EndText);
     if (stream.sliced(EndOffset, end.size()) != end || stream[Size - 1] != '\0')
         return QStringLiteral("its end marker is not where it belongs");
-    if (!checksumMatches(stream))
+    if (storedChecksum(stream) != recordsSum())
         return QStringLiteral("its checksum does not match its rules");
     return QString();
 }

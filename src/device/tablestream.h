@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace TableStream {
 
 constexpr int RecordCount = 3072;
@@ -22,9 +24,11 @@ quint16 checksum(const QByteArray &records);
 // The whole stream around 3072 records (missing records are free slots).
 QByteArray build(const QList<QByteArray> &records);
 
-// Records of a received stream: the bytes from offset 256 up to the first "end of data"
-// found there, cut in 8-byte pieces (a short remainder is one last record). `found`
-// tells whether the end marker was there; without it there are no records.
+// Records of a received stream cut in 8-byte pieces (a short remainder is one last record).
+// When "end of data" stands at its place (offset 24832) the records are the 3072 pieces
+// before it, whatever their bytes spell; otherwise they run from offset 256 up to the first
+// "end of data" found after it. `found` tells whether the end marker was there; without it
+// there are no records.
 QList<QByteArray> split(const QByteArray &stream, bool *found = nullptr);
 
 // Whether the checksum in the header is the sum of the records; false when the stream is
@@ -35,5 +39,8 @@ bool checksumMatches(const QByteArrayView stream);
 // is one: exactly Size bytes, "download request" at 0, "end of data" and 0x00 at 24832,
 // and the checksum of its records.
 QString fault(const QByteArrayView stream);
+// The same, with the sum of the stream's records given by `recordsSum`, asked only once the
+// framing is sound: for a reader that keeps running sums.
+QString fault(const QByteArrayView stream, const std::function<quint16()> &recordsSum);
 
 } // namespace TableStream

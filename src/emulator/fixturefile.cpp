@@ -20,6 +20,13 @@ namespace {
 const QString colourKeys[] = {QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"),
                               QStringLiteral("Brightness")};
 
+// The toolkit's JSON reader drops a U+FEFF that opens a string, as if it were a byte-order
+// mark: written as an escape it is kept. A mark stands only at the start of a file.
+QByteArray escapeByteOrderMarks(QByteArray json)
+{
+    return json.replace("\xEF\xBB\xBF", "\\ufeff");
+}
+
 QJsonObject bindingsObject(const LightFixture &f)
 {
     const int channels[] = {f.redDmxChannel, f.greenDmxChannel, f.blueDmxChannel, f.brightnessDmxChannel};
@@ -170,7 +177,7 @@ QByteArray build(const QList<LightFixture> &fixtures, const QMap<QString, Placem
         }
         array.append(o);
     }
-    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+    return escapeByteOrderMarks(QJsonDocument(array).toJson(QJsonDocument::Indented));
 }
 
 Contents parse(const QByteArray &bytes)
@@ -178,7 +185,9 @@ Contents parse(const QByteArray &bytes)
     if (bytes.size() > MaxFileSize)
         return failed(Error::TooLarge);
     QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+    const QByteArrayView mark("\xEF\xBB\xBF");
+    const QByteArray text = bytes.startsWith(mark) ? bytes.sliced(mark.size()) : bytes;
+    const QJsonDocument doc = QJsonDocument::fromJson(escapeByteOrderMarks(text), &parseError);
     if (parseError.error != QJsonParseError::NoError || !doc.isArray())
         return failed(Error::BadFormat);
     const QJsonArray array = doc.array();

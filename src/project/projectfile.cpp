@@ -25,9 +25,10 @@ qsizetype streamStart(const QByteArray &bytes)
 }
 
 // A line of the file as text, cut after `maxLength` characters (never inside a character).
-QString cutLine(QByteArrayView line, qsizetype maxLength)
+// Only the file's first line may open with a byte-order mark; elsewhere U+FEFF is text.
+QString cutLine(QByteArrayView line, qsizetype maxLength, bool fileStart = false)
 {
-    return Utf8Text::cut(Utf8Text::decode(line), maxLength);
+    return Utf8Text::cut(fileStart ? Utf8Text::decode(line) : Utf8Text::decodePart(line), maxLength);
 }
 
 QString remarkLines(QByteArrayView section)
@@ -37,7 +38,7 @@ QString remarkLines(QByteArrayView section)
     while (from < section.size()) {
         const qsizetype end = section.indexOf('\n', from);
         const qsizetype next = end < 0 ? section.size() : end + 1;
-        text += cutLine(section.sliced(from, next - from), ProjectFile::MaxRemarkLineLength);
+        text += cutLine(section.sliced(from, next - from), ProjectFile::MaxRemarkLineLength, from == 0);
         if (end >= 0 && !text.endsWith(QLatin1Char('\n')))
             text += QLatin1Char('\n');
         from = next;
@@ -59,7 +60,9 @@ QStringList aliasLines(QByteArrayView section)
         // Tolerate files whose lines were turned into CR LF on the way.
         if (line.endsWith('\r'))
             line.chop(1);
-        lines << cutLine(line, ProjectFile::MaxAliasLength);
+        // An alias is written on one line with its CRs as spaces: read it as it will be
+        // written back.
+        lines << cutLine(line, ProjectFile::MaxAliasLength).replace(QLatin1Char('\r'), QLatin1Char(' '));
         if (end < 0)
             break;
         from = end + 1;

@@ -62,9 +62,34 @@ const ItemLookup &items(int column)
     return lookups[column];
 }
 
+// A number as the table writes it ("0" .. "255", no sign, no leading zero) that fits the
+// byte the box keeps for it.
+bool isBoxByte(QStringView text, int lowest)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value >= lowest && value <= CellRules::BoxByteMax && text == QString::number(value);
+}
+
+// What a rule read from the box can hold that the column's editor does not offer.
+bool isBoxValue(int column, QStringView text)
+{
+    switch (column) {
+    case RuleTable::Status: return text == CellRules::UnknownStatusText;
+    case RuleTable::Controller: return isBoxByte(text, 0);
+    case RuleTable::FadeIn:
+    case RuleTable::FadeOut: return isBoxByte(text, 1);
+    default: return false;
+    }
+}
+
 // "OFF, 1 .. 255", "Note, AT, CC": the values a refused cell should have held.
 QString allowed(int column)
 {
+    if (column == RuleTable::Controller)
+        return QStringLiteral("0 .. %1").arg(CellRules::BoxByteMax);
+    if (column == RuleTable::FadeIn || column == RuleTable::FadeOut)
+        return QStringLiteral("OFF, 1 .. %1").arg(CellRules::BoxByteMax);
     const QStringList items = CellEditors::items(column);
     if (items.size() <= 3)
         return items.join(QStringLiteral(", "));
@@ -86,7 +111,7 @@ CellRules::Verdict refuse(int column, const QString &text)
 bool namesNote(QStringView name, int n)
 {
     for (int cnum = NoteNames::C3; cnum <= NoteNames::C5; ++cnum) {
-        if (name == NoteNames::table(cnum).at(n))
+        if (name == NoteNames::name(n, cnum))
             return true;
     }
     return false;
@@ -94,14 +119,13 @@ bool namesNote(QStringView name, int n)
 
 CellRules::Verdict checkController(const QString &text, int cnum)
 {
-    const ItemLookup &numbers = items(RuleTable::Controller);
-    if (numbers.contains(text))
+    if (isBoxValue(RuleTable::Controller, text))
         return {true, text, {}};
     const qsizetype split = text.indexOf(QStringLiteral(" / "));
     if (split > 0) {
         const QStringView number = QStringView(text).first(split);
         const QStringView name = QStringView(text).sliced(split + 3);
-        if (numbers.contains(number)) {
+        if (isBoxValue(RuleTable::Controller, number)) {
             const int n = number.toInt();
             if (name == NoteNames::name(n, cnum))
                 return {true, text, {}};
@@ -141,7 +165,7 @@ Verdict check(int column, const QString &text, int cnum)
         const QStringView number = dash < 0 ? QStringView(text) : QStringView(text).first(dash);
         return items(column).contains(number) ? Verdict{true, text, {}} : refuse(column, text);
     }
-    return items(column).contains(text) ? Verdict{true, text, {}} : refuse(column, text);
+    return items(column).contains(text) || isBoxValue(column, text) ? Verdict{true, text, {}} : refuse(column, text);
 }
 
 } // namespace CellRules

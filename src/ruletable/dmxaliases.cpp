@@ -29,8 +29,12 @@ QStringList parse(const QByteArray &fileData)
 QByteArray serialize(const QStringList &aliases)
 {
     QByteArray data;
-    for (const QString &alias : aliases)
-        data += alias.toUtf8() + '\n';
+    if (!aliases.isEmpty() && aliases.constFirst().startsWith(QChar::ByteOrderMark))
+        data += "\xEF\xBB\xBF";
+    for (const QString &alias : aliases) {
+        data += alias.toUtf8();
+        data += alias.endsWith(QLatin1Char('\r')) ? "\r\n" : "\n";
+    }
     return data;
 }
 

@@ -18,7 +18,10 @@ constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
 QStringList emptyList();
 
 // The aliases file: one alias per line, line i naming channel i + 1, UTF-8. An empty
-// file gives an empty list; lines past the last channel are kept; long lines are cut.
+// file gives an empty list; lines past the last channel are kept; long lines are cut. A
+// line may end in CR LF. What serialize() writes parses back to the same list: a line
+// ending in CR gets CR LF, and a first alias starting with U+FEFF gets a byte-order mark
+// before it, since a reader skips one at the start of the file.
 QStringList parse(const QByteArray &fileData);
 QByteArray serialize(const QStringList &aliases);
 

@@ -144,10 +144,12 @@ Import importTable(const QByteArray &data, int cnum, int rowCount)
             refuse(reasons.join(QStringLiteral("; ")));
             continue;
         }
-        // The Controller in the form its row's Status gives it, as the table would show it.
+        // The Controller in the form its row's Status gives it, as the table would show it; a
+        // read shows it as written beside a Status of no known kind.
+        const QString &status = row.cells.at(RuleTable::Status);
         const std::optional<QString> controller = CellEditors::controllerAfterStatus(
-            row.cells.at(RuleTable::Status), row.cells.at(RuleTable::Controller), cnum);
-        if (controller && !row.cells.at(RuleTable::Status).isEmpty())
+            status, row.cells.at(RuleTable::Controller), cnum);
+        if (controller && !status.isEmpty() && status != CellRules::UnknownStatusText)
             row.cells[RuleTable::Controller] = *controller;
         row.remark = record.fields.value(RuleTable::ColumnCount);
         result.rows[sn - 1] = row;

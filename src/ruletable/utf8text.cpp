@@ -1,12 +1,21 @@
 #include "utf8text.h"
 
+#include <QStringDecoder>
+
 namespace Utf8Text {
 
 QString decode(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
-    QString text = QString::fromUtf8(bytes);
+    return decodePart(bytes);
+}
+
+QString decodePart(QByteArrayView bytes)
+{
+    // QString::fromUtf8 would drop a leading U+FEFF as well.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder(bytes);
     // The decoder already refuses encoded surrogates; this keeps the promise whatever it does.
     const qsizetype size = text.size();
     QChar *chars = text.data();

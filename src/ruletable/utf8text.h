@@ -9,6 +9,8 @@ namespace Utf8Text {
 // The bytes as UTF-8: a leading byte-order mark is skipped, every invalid sequence becomes
 // U+FFFD, and the result holds no unpaired surrogate whatever the bytes were.
 QString decode(QByteArrayView bytes);
+// The same for bytes from within a file (a line of it): a leading U+FEFF there is text.
+QString decodePart(QByteArrayView bytes);
 
 // Whether the bytes are UTF-8 throughout (a leading byte-order mark allowed): when not,
 // decode() has replaced something and the user should hear of it.

@@ -67,6 +67,32 @@ struct Spies
     QSignalSpy settingEnds;
 };
 
+QString tableEvent(const QList<QByteArray> &records)
+{
+    return QStringLiteral("table %1").arg(QString::fromLatin1(records.join().toHex()));
+}
+
+// Every reply as one line of text, in the order they came.
+class EventLog
+{
+public:
+    explicit EventLog(BoxReceiver &r)
+    {
+        const auto add = [this](const QString &event) { events << event; };
+        QObject::connect(&r, &BoxReceiver::tableReceived, [add](const QList<QByteArray> &records) { add(tableEvent(records)); });
+        QObject::connect(&r, &BoxReceiver::tableRefused, [add] { add(QStringLiteral("refused")); });
+        QObject::connect(&r, &BoxReceiver::settingsReported, [add](int a, int b, int c) {
+            add(QStringLiteral("report %1 %2 %3").arg(a).arg(b).arg(c));
+        });
+        QObject::connect(&r, &BoxReceiver::settingEnd, [add] { add(QStringLiteral("setting end")); });
+        QObject::connect(&r, &BoxReceiver::downloadSuccess, [add] { add(QStringLiteral("download success")); });
+        QObject::connect(&r, &BoxReceiver::modelReply, [add](const QString &m) { add("model " + m); });
+        QObject::connect(&r, &BoxReceiver::versionReply, [add](const QString &v) { add("version " + v); });
+        QObject::connect(&r, &BoxReceiver::eraseEnd, [add] { add(QStringLiteral("erase end")); });
+    }
+    QStringList events;
+};
+
 QList<QByteArray> tableAt(const QSignalSpy &spy, int i)
 {
     return spy.at(i).first().value<QList<QByteArray>>();
@@ -94,6 +120,8 @@ private Q_SLOTS:
     void timeOut();
     void bytesKeepAReceptionAlive();
     void resetForgetsEverything();
+    void sameRepliesWhateverTheCuts_data();
+    void sameRepliesWhateverTheCuts();
 };
 
 void TestBoxReceiver::streamCutAnywhere_data()
@@ -374,6 +402,71 @@ void TestBoxReceiver::resetForgetsEverything()
     QCOMPARE(spies.tables.count(), 0);
     QCOMPARE(spies.accepted.count(), 0);
     QCOMPARE(spies.timeOuts.count(), 0);
+}
+
+void TestBoxReceiver::sameRepliesWhateverTheCuts_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("events");
+    const QByteArray report = "setting request" + QByteArray(4, '\0') + QByteArray::fromHex("03E800B40002");
+    const QByteArray version = QByteArray::fromHex("AACC0656");
+    // A record holding CR LF, so that a model reply read up to any CR LF would swallow it.
+    QList<QByteArray> crlf(TableStream::RecordCount, QByteArray(8, '\0'));
+    crlf[5] = QByteArray::fromHex("9001001C0D0A0000");
+    // Records whose bytes spell the end marker: the table still has all of them.
+    QList<QByteArray> endInRecords(TableStream::RecordCount, QByteArray(8, '\0'));
+    endInRecords[1] = "end of d";
+    endInRecords[2] = QByteArray("ata") + QByteArray(5, '\0');
+    QList<QByteArray> endAtLast = endInRecords;
+    endAtLast[3070] = QByteArray("end of d");
+    endAtLast[3071] = QByteArray("ataont\xff\n");
+
+    QTest::newRow("ZKQ- then a table with CR LF in a record")
+        << "ZKQ-" + TableStream::build(crlf) << QStringList{tableEvent(crlf)};
+    QTest::newRow("a 67-byte version line around a report")
+        << version + report + QByteArray(67 - 4 - 25 - 2, 'x') + "\r\n" << QStringList{"report 1000 180 2"};
+    QTest::newRow("a 66-byte model line is noise") << "ZKQ-" + QByteArray(60, 'n') + "\r\n" << QStringList{};
+    QTest::newRow("a 64-byte model line is a reply")
+        << "ZKQ-" + QByteArray(58, 'n') + "\r\n" + "setting end"
+        << QStringList{"model ZKQ-" + QString(58, 'n'), "setting end"};
+    QTest::newRow("a version line in reach") << version + "1.0.3\r\nok" << QStringList{"version V1.0.3"};
+    QTest::newRow("end of data in records 1 and 2")
+        << TableStream::build(endInRecords) << QStringList{tableEvent(endInRecords)};
+    QTest::newRow("end of data in the last records")
+        << TableStream::build(endAtLast) + "download success"
+        << QStringList{tableEvent(endAtLast), "download success"};
+    QTest::newRow("a refused stream, then a report")
+        << TableStream::build(crlf).insert(20000, 'x') + report
+        << QStringList{"refused", "report 1000 180 2"};
+}
+
+// The same bytes give the same replies in one read, byte by byte, in 5- and 64-byte reads and
+// in random cuts.
+void TestBoxReceiver::sameRepliesWhateverTheCuts()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, events);
+    QRandomGenerator random(19);
+    QList<QList<qsizetype>> cutsList = {{}};
+    for (const int block : {1, 5, 64}) {
+        QList<qsizetype> cuts;
+        for (qsizetype at = block; at < bytes.size(); at += block)
+            cuts << at;
+        cutsList << cuts;
+    }
+    for (int round = 0; round < 4; ++round) {
+        QList<qsizetype> cuts;
+        for (qsizetype at = random.bounded(1, 100); at < bytes.size(); at += random.bounded(1, 100))
+            cuts << at;
+        cutsList << cuts;
+    }
+    for (const QList<qsizetype> &cuts : std::as_const(cutsList)) {
+        BoxReceiver receiver;
+        EventLog log(receiver);
+        feedCut(receiver, bytes, cuts);
+        QCOMPARE(log.events, events);
+        QVERIFY(receiver.heldBytes() < TableStream::Size);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestBoxReceiver)

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void split_data();
     void split();
     void randomTableRoundTrip();
+    void readRecordsEncodeBackTheSame_data();
+    void readRecordsEncodeBackTheSame();
 };
 
 void TestRuleRecord::encode_data()
@@ -136,6 +138,12 @@ void TestRuleRecord::split_data()
     QTest::newRow("short remainder") << header + QByteArray(11, '\x01') + "end of data" << true << 2 << 3;
     QTest::newRow("marker inside the header only") << QByteArray("end of data") + QByteArray(300, '\0') << false << 0 << 0;
     QTest::newRow("empty table") << header + "end of data" << true << 0 << 0;
+    QList<QByteArray> spelled(TableStream::RecordCount, QByteArray(8, '\0'));
+    spelled[1] = "end of d";
+    spelled[2] = QByteArray("ata") + QByteArray(5, '\0');
+    QTest::newRow("records spelling the end marker") << TableStream::build(spelled) << true << 3072 << 8;
+    spelled[2] = "ataont\xff\n";
+    QTest::newRow("records spelling it without its 0") << TableStream::build(spelled) << true << 3072 << 8;
     QTest::newRow("shorter than a header") << QByteArray("download end of data") << false << 0 << 0;
 }
 
@@ -188,6 +196,21 @@ void TestRuleRecord::randomTableRoundTrip()
     QCOMPARE(back.size(), TableStream::RecordCount);
     for (int r = 0; r < TableStream::RecordCount; ++r)
         QCOMPARE(RuleRecord::decode(back.at(r), r, 2), rows.at(r));
+}
+
+void TestRuleRecord::readRecordsEncodeBackTheSame_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::newRow("Note 200, no note name") << QByteArray::fromHex("90C8001000000000");
+    QTest::newRow("AT 255") << QByteArray::fromHex("A5FF0014FF33FF00");
+    QTest::newRow("CC 200") << QByteArray::fromHex("B0C8001C05050500");
+}
+
+// A rule a read shows is stored back as the box sent it.
+void TestRuleRecord::readRecordsEncodeBackTheSame()
+{
+    QFETCH(QByteArray, record);
+    QCOMPARE(RuleRecord::encode(RuleRecord::decode(record, 0, 2)).toHex(), record.toHex());
 }
 
 QTEST_APPLESS_MAIN(TestRuleRecord)

@@ -80,6 +80,31 @@ private slots:
         QCOMPARE(FixtureFile::build({spot(), wash()}, washPlacement()), expected);
     }
 
+    // Texts opening with U+FEFF are no byte-order mark: "A" and "\uFEFFA" are two fixtures.
+    void textsOpeningWithFeffReadBack()
+    {
+        const QString mark(QChar::ByteOrderMark);
+        LightFixture plain = spot();
+        plain.name = QStringLiteral("A");
+        LightFixture marked = wash();
+        marked.name = mark + "A";
+        marked.channels[0].remark = mark + "front";
+        FixtureFile::Placement p = washPlacement().first();
+        p.picture = mark + "/pix.png";
+        const FixtureFile::Contents c = FixtureFile::parse(FixtureFile::build({plain, marked}, {{marked.name, p}}));
+        QCOMPARE(c.error, Error::None);
+        QCOMPARE(c.entries.size(), 2);
+        QCOMPARE(c.entries.at(1).data.fixtureName, mark + "A");
+        QCOMPARE(c.entries.at(1).data.selectedChannels.at(0).remark, mark + "front");
+        QCOMPARE(c.entries.at(1).placement.picture, mark + "/pix.png");
+        // A file written before, with the texts' marks unescaped, reads the same; a mark
+        // opening the file is skipped.
+        const QByteArray raw = "\xEF\xBB\xBF[{\"fixtureName\":\"A\"},{\"fixtureName\":\"\xEF\xBB\xBF" "A\"}]";
+        const FixtureFile::Contents old = FixtureFile::parse(raw);
+        QCOMPARE(old.error, Error::None);
+        QCOMPARE(old.entries.at(1).data.fixtureName, mark + "A");
+    }
+
     void emptyRegistryWritesAnEmptyArray()
     {
         QCOMPARE(FixtureFile::build({}, {}), QByteArray("[\n]\n"));

@@ -67,6 +67,8 @@ private Q_SLOTS:
     void parse_data();
     void parse();
     void remarksSurviveASaveAndALoad();
+    void aliasesReadSaveAndReadBackTheSame_data();
+    void aliasesReadSaveAndReadBackTheSame();
     void damagedFilesStayBounded_data();
     void damagedFilesStayBounded();
 };
@@ -213,6 +215,29 @@ void TestProjectFile::remarksSurviveASaveAndALoad()
     QCOMPARE(RuleTable::parseRemarks(contents.remarkText, &usable), QStringList(remarks.values()));
     QVERIFY(usable);
     QCOMPARE(contents.aliases, aliases.first(ProjectFile::AliasCount));
+}
+
+void TestProjectFile::aliasesReadSaveAndReadBackTheSame_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QStringList>("aliases");
+    const QString mark(QChar::ByteOrderMark);
+    QTest::newRow("U+FEFF opening alias lines")
+        << QByteArray("A\n\xEF\xBB\xBF" "A\n\xEF\xBB\xBF\n") << QStringList{"A", mark + "A", mark};
+    QTest::newRow("an alias ending in CR") << QByteArray("A\r\r\nB\r\n") << QStringList{"A ", "B"};
+    QTest::newRow("a CR inside an alias") << QByteArray("A\rB\n") << QStringList{"A B"};
+}
+
+// A project file's aliases, saved and read again, are what was read.
+void TestProjectFile::aliasesReadSaveAndReadBackTheSame()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QStringList, aliases);
+    const ProjectFile::Contents first = ProjectFile::parse(remarkSection() + sampleStream() + "\n" + lines);
+    QCOMPARE(first.error, ProjectFile::Error::None);
+    QCOMPARE(first.aliases.first(aliases.size()), aliases);
+    const ProjectFile::Contents again = ProjectFile::parse(ProjectFile::build({}, sampleStream(), first.aliases));
+    QCOMPARE(again.aliases, first.aliases);
 }
 
 void TestProjectFile::damagedFilesStayBounded_data()

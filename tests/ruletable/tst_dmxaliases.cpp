@@ -26,6 +26,8 @@ private Q_SLOTS:
     void parseReadsUtf8Only();
     void parseNeverYieldsBrokenText();
     void serializeWritesOneLineEach();
+    void whatIsReadSavesAndReadsBackTheSame_data();
+    void whatIsReadSavesAndReadsBackTheSame();
     void cellText_data();
     void cellText();
     void firstDigitRun_data();
@@ -111,6 +113,27 @@ void TestDmxAliases::serializeWritesOneLineEach()
     const QByteArray data = DmxAliases::serialize(full);
     QCOMPARE(data.count('\n'), 1024);
     QCOMPARE(DmxAliases::parse(data), full);
+}
+
+void TestDmxAliases::whatIsReadSavesAndReadsBackTheSame_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("aliases");
+    const QString mark(QChar::ByteOrderMark);
+    QTest::newRow("an alias ending in CR") << QByteArray("A\r\r\n") << QStringList{"A\r"};
+    QTest::newRow("CR LF and CR CR LF lines") << QByteArray("A\r\nB\r\r\nC\n") << QStringList{"A", "B\r", "C"};
+    QTest::newRow("U+FEFF after the byte-order mark")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "A\n") << QStringList{mark + "A"};
+    QTest::newRow("U+FEFF opening a later line") << QByteArray("A\n\xEF\xBB\xBF" "A\n") << QStringList{"A", mark + "A"};
+}
+
+// Saving what was read and reading it again gives what was read.
+void TestDmxAliases::whatIsReadSavesAndReadsBackTheSame()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, aliases);
+    QCOMPARE(DmxAliases::parse(file), aliases);
+    QCOMPARE(DmxAliases::parse(DmxAliases::serialize(aliases)), aliases);
 }
 
 void TestDmxAliases::cellText_data()

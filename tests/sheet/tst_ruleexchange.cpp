@@ -1,6 +1,7 @@
 #include "cellrules.h"
 #include "delimitedtext.h"
 #include "rulecsv.h"
+#include "rulerecord.h"
 #include "ruletable.h"
 #include "ruletsv.h"
 #include "sheetrows.h"
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void fieldQuoting();
     void csvRoundTripKeepsEveryCell();
     void csvExportForm();
+    void csvRoundTripKeepsRowsReadFromTheBox_data();
+    void csvRoundTripKeepsRowsReadFromTheBox();
     void csvExportOfModelsBeforeARead();
     void csvImportRefusesLines_data();
     void csvImportRefusesLines();
@@ -52,9 +55,14 @@ void TestRuleExchange::cellCheck_data()
     QTest::newRow("DMX alias without number") << 1 << "-Front" << false << "";
     QTest::newRow("Status") << 2 << "AT" << true << "AT";
     QTest::newRow("Status case matters") << 2 << "note" << false << "";
-    QTest::newRow("read's blank Status") << 2 << " " << false << "";
+    QTest::newRow("read's blank Status") << 2 << " " << true << " ";
+    QTest::newRow("Status of two blanks") << 2 << "  " << false << "";
     QTest::newRow("Controller number") << 3 << "127" << true << "127";
-    QTest::newRow("Controller 128") << 3 << "128" << false << "";
+    QTest::newRow("read's Controller 128") << 3 << "128" << true << "128";
+    QTest::newRow("read's Controller 255") << 3 << "255" << true << "255";
+    QTest::newRow("Controller 256") << 3 << "256" << false << "";
+    QTest::newRow("read's nameless note") << 3 << "200 / " << true << "200 / ";
+    QTest::newRow("a name past 127") << 3 << "200 / C4" << false << "";
     QTest::newRow("Controller note form") << 3 << "60 / C4" << true << "60 / C4";
     QTest::newRow("note form renamed to the convention") << 3 << "60 / C3" << true << "60 / C4";
     QTest::newRow("bare note name") << 3 << "C#4" << true << "61 / C#4";
@@ -64,7 +72,10 @@ void TestRuleExchange::cellCheck_data()
     QTest::newRow("Fixed OFF") << 5 << "OFF" << true << "OFF";
     QTest::newRow("Fixed 255") << 5 << "255" << true << "255";
     QTest::newRow("Fixed 0") << 5 << "0" << false << "";
-    QTest::newRow("Fade In 51") << 6 << "51" << false << "";
+    QTest::newRow("read's Fade In 51") << 6 << "51" << true << "51";
+    QTest::newRow("read's Fade Out 255") << 7 << "255" << true << "255";
+    QTest::newRow("Fade In 256") << 6 << "256" << false << "";
+    QTest::newRow("Fade In 0") << 6 << "0" << false << "";
     QTest::newRow("Fade Out 50") << 7 << "50" << true << "50";
     QTest::newRow("Toggle on lower case") << 8 << "on" << false << "";
     QTest::newRow("Enable") << 9 << "OFF" << true << "OFF";
@@ -221,6 +232,29 @@ void TestRuleExchange::csvRoundTripKeepsEveryCell()
     QCOMPARE(back.imported, 3072);
     QCOMPARE(rulesOf(back.rows), rules);
     QCOMPARE(remarksOf(back.rows), remarks);
+}
+
+void TestRuleExchange::csvRoundTripKeepsRowsReadFromTheBox_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("unknown Status code") << QByteArray::fromHex("FFFFFFFF7F000000") << "ALL,127,OFF,OFF,ON,ON";
+    QTest::newRow("Controller 200 of CC") << QByteArray::fromHex("B0C8001000000000") << "CC,200";
+    QTest::newRow("Note 200 has no name") << QByteArray::fromHex("90C8001000000000") << "Note,200 / ";
+    QTest::newRow("fades 51 and 255") << QByteArray::fromHex("903C0014FF33FF00") << "OFF,ON";
+}
+
+// What a read puts in the table exports and imports back to the same cells.
+void TestRuleExchange::csvRoundTripKeepsRowsReadFromTheBox()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QString, shown);
+    const QStringList cells = RuleRecord::decode(record, 0, 2);
+    QVERIFY2(cells.join(',').contains(shown), qPrintable(cells.join(',')));
+    const RuleCsv::Import back = RuleCsv::importTable(RuleCsv::exportTable(tableRows({cells}, {})), 2, 1);
+    QCOMPARE(back.refused.size(), 0);
+    QCOMPARE(rulesOf(back.rows), QList<QStringList>{cells});
+    QCOMPARE(RuleRecord::encode(cells), RuleRecord::encode(rulesOf(back.rows).first()));
 }
 
 void TestRuleExchange::csvExportForm()
