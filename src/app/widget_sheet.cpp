@@ -55,6 +55,7 @@ void Widget::setupSheet()
     connect(compareBar, &CompareBar::differencesChanged, ui->tableView->viewport(), qOverload<>(&QWidget::update));
     connect(compareBar, &CompareBar::rowRequested, findBar, &FindBar::showRow);
     connect(device, &DeviceSession::boxTableForComparison, compareBar, &CompareBar::showBoxTable);
+    connect(device, &DeviceSession::setConfirmed, compareBar, &CompareBar::boxTableChanged);
     QAction *compareItem = new QAction(QStringLiteral("Compare with Box"), menuWindow->ui->menuSetting);
     compareItem->setObjectName(QStringLiteral("actionCompare_with_Box"));
     menuWindow->ui->menuSetting->insertAction(menuWindow->ui->actionMIDI_Note_60_Name, compareItem);
@@ -104,9 +105,11 @@ void Widget::setupStatusLine()
         return QStringLiteral("Connected: %1 (%2)").arg(ui->comboBox_ComDevices->currentText(), serialPort->portName());
     };
     sources.file = [this] {
-        const QString path = projectDocument->path();
-        const QString name = path.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path).fileName();
-        return name + (projectDocument->isModified() ? QStringLiteral(" (unsaved changes)") : QStringLiteral(" (saved)"));
+        const QString name = projectDocument->displayName();
+        if (projectDocument->isModified())
+            return name + QStringLiteral(" (unsaved changes)");
+        // Nothing is lost while the box holds it, but no file does.
+        return name + (projectDocument->isBoxTable() ? QStringLiteral(" (as read from the box)") : QStringLiteral(" (saved)"));
     };
     sources.rulesInUse = [this] { return checkPanel->rulesInUse(); };
     sources.progress = [this]() -> QPair<QString, int> {
@@ -118,6 +121,7 @@ void Widget::setupStatusLine()
         return {};
     };
     statusLine->setSources(sources);
+    connect(device, &DeviceSession::setProgressChanged, statusLine, &StatusLine::refresh);
     statusLine->setCheckSummary(checkPanel->summary());
     connect(checkPanel, &CheckPanel::checked, statusLine, [this] {
         statusLine->setCheckSummary(checkPanel->summary());

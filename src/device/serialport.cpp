@@ -76,11 +76,8 @@ SerialPort::SerialPort(QComboBox *deviceList, const QString &vendor, QObject *pa
     });
     connect(m_receiver, &BoxReceiver::accepted, this, [this] { Q_EMIT sure_connect(true); });
     connect(m_receiver, &BoxReceiver::settingEnd, this, &SerialPort::requestTable);
-    connect(m_receiver, &BoxReceiver::downloadSuccess, this, [this] {
-        busyNotice->hide();
-        Messages::information(QStringLiteral("operate successfully"),
-                              QStringLiteral("Product is configured successfully!"));
-    });
+    // Whether a "download success" confirms anything is the business of the Set that waits.
+    connect(m_receiver, &BoxReceiver::downloadSuccess, this, [this] { busyNotice->hide(); });
     connect(m_receiver, &BoxReceiver::eraseEnd, this, [this] { Q_EMIT send_erase(true); });
     connect(m_receiver, &BoxReceiver::versionReply, this, &SerialPort::send_vesion);
     connect(m_receiver, &BoxReceiver::modelReply, this, [this](const QString &model) {

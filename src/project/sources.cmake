@@ -1,2 +1,4 @@
 list(APPEND LUMETRA_CORE_SOURCES
-  project/projectfile.cpp)
+  project/projectfile.cpp
+  project/recoveryschedule.cpp
+  project/recoverystore.cpp)

@@ -45,6 +45,16 @@ int RuleCheck::missingCells(const QStringList &cells)
     return missing == all ? 0 : missing;
 }
 
+int RuleCheck::invalidCells(const QStringList &cells)
+{
+    int invalid = 0;
+    for (int c = RuleTable::Dmx; c < RuleTable::ColumnCount && c < cells.size(); ++c) {
+        if (!cells.at(c).isEmpty() && !CellRules::check(c, cells.at(c), NoteNames::C4).accepted)
+            invalid |= 1 << c;
+    }
+    return invalid;
+}
+
 void RuleCheck::setRows(const QList<QStringList> &rows)
 {
     const std::size_t count = rows.size();
@@ -56,6 +66,7 @@ void RuleCheck::setRows(const QList<QStringList> &rows)
         const QStringList &cells = rows.at(r);
         m_rules[r] = parse(cells);
         m_findings[r].missing = missingCells(cells);
+        m_findings[r].invalid = invalidCells(cells);
         if (m_rules[r].active)
             m_byDmx[m_rules[r].dmx].append(r);
     }
@@ -83,6 +94,7 @@ QList<int> RuleCheck::updateRow(int row, const QStringList &cells)
     const Rule now = parse(cells);
     m_rules[row] = now;
     m_findings[row].missing = missingCells(cells);
+    m_findings[row].invalid = invalidCells(cells);
     if (old.active)
         m_byDmx[old.dmx].removeOne(row);
     if (now.active) {
@@ -90,8 +102,10 @@ QList<int> RuleCheck::updateRow(int row, const QStringList &cells)
         rows.insert(std::lower_bound(rows.begin(), rows.end(), row) - rows.begin(), row);
     } else {
         const int missing = m_findings[row].missing;
+        const int invalid = m_findings[row].invalid;
         m_findings[row] = Findings();
         m_findings[row].missing = missing;
+        m_findings[row].invalid = invalid;
     }
     if (old.active)
         recheckChannel(old.dmx, &before, &touched);
@@ -198,12 +212,25 @@ QString RuleCheck::incompleteText(int row) const
     return QStringLiteral("Incomplete rule: no %1").arg(missing.join(QStringLiteral(", ")));
 }
 
+QString RuleCheck::invalidText(int row) const
+{
+    static const QStringList titles = CellRules::columnTitles();
+    QStringList cells;
+    for (int c = RuleTable::Dmx; c < RuleTable::ColumnCount; ++c) {
+        if (m_findings[row].invalid & (1 << c))
+            cells << titles.at(c);
+    }
+    return QStringLiteral("Invalid value in %1: the box cannot store it as shown").arg(cells.join(QStringLiteral(", ")));
+}
+
 QList<RuleCheck::Marker> RuleCheck::markers(int row) const
 {
     QList<Marker> list;
     if (row < 0 || row >= rowCount())
         return list;
     const Findings &findings = m_findings[row];
+    if (findings.invalid != 0)
+        list << Marker{Invalid, invalidText(row)};
     if (findings.partners > 0)
         list << Marker{Conflict, conflictText(row)};
     if (findings.messages > 0)
@@ -218,6 +245,8 @@ std::optional<RuleCheck::Kind> RuleCheck::strongest(int row) const
     if (row < 0 || row >= rowCount())
         return std::nullopt;
     const Findings &findings = m_findings[row];
+    if (findings.invalid != 0)
+        return Invalid;
     if (findings.partners > 0)
         return Conflict;
     if (findings.messages > 0)
@@ -243,7 +272,7 @@ QList<int> RuleCheck::rowsOf(Kind kind) const
     for (int r = 0; r < rowCount(); ++r) {
         const Findings &findings = m_findings[r];
         if ((kind == Conflict && findings.partners > 0) || (kind == Note && findings.messages > 0)
-            || (kind == Incomplete && findings.missing != 0))
+            || (kind == Incomplete && findings.missing != 0) || (kind == Invalid && findings.invalid != 0))
             rows << r;
     }
     return rows;

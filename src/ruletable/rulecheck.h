@@ -1,5 +1,5 @@
 // Live check of the rule table: conflicting rules, DMX channels driven by several
-// messages, and incomplete rows, kept up to date one edited row at a time.
+// messages, incomplete rows and cells whose text their column cannot store, kept up to date one edited row at a time.
 #pragma once
 
 #include <QList>
@@ -15,7 +15,7 @@ class RuleCheck
 {
 public:
     // In the order a row lists them: a conflict matters most.
-    enum Kind { Conflict, Note, Incomplete };
+    enum Kind { Conflict, Note, Incomplete, Invalid };
 
     struct Marker
     {
@@ -73,6 +73,7 @@ private:
         int partners = 0;  // rules of the same message on the same DMX channel
         std::array<int, NamedPartners> named{-1, -1, -1};
         int messages = 0;  // different messages on the DMX channel when more than one
+        int invalid = 0;   // bit c set: the text of rule cell c is not one its column stores
         bool operator==(const Findings &) const = default;
     };
 
@@ -89,9 +90,11 @@ private:
 
     static Rule parse(const QStringList &cells);
     static int missingCells(const QStringList &cells);
+    static int invalidCells(const QStringList &cells);
     QString conflictText(int row) const;
     QString noteText(int row) const;
     QString incompleteText(int row) const;
+    QString invalidText(int row) const;
     void recheckChannel(int dmx, std::vector<Findings> *before, QList<int> *touched);
 
     std::vector<Rule> m_rules;

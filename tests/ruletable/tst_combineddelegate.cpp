@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStyleOptionComboBox>
 #include <QTest>
@@ -87,6 +88,10 @@ private Q_SLOTS:
     void cutTextShowsWholeAsToolTip();
     void textIsLegibleOnEveryRow_data();
     void textIsLegibleOnEveryRow();
+    void typedCharactersBuildTheValue_data();
+    void typedCharactersBuildTheValue();
+    void typedValueTheColumnCannotHoldIsRefusedInPlace();
+    void typedValueCompletesAnEmptyRow();
 };
 
 namespace {
@@ -465,6 +470,82 @@ void TestCombinedDelegate::longTextShowsItsBeginning()
     QVERIFY(paint(QStringLiteral("4-Front wash stage left")) != paint(QString()));
     // ...while texts that fit are drawn whole.
     QVERIFY(paint(QStringLiteral("4-Front")) != paint(QStringLiteral("5-Front")));
+}
+
+void TestCombinedDelegate::typedCharactersBuildTheValue_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+    using namespace RuleTable;
+    QTest::newRow("DMX 12, type 5") << int(Dmx) << "Note" << "12" << "5" << "5";
+    QTest::newRow("DMX 1, type 1") << int(Dmx) << "Note" << "1" << "1" << "1";
+    QTest::newRow("DMX 12, type 300") << int(Dmx) << "Note" << "12" << "300" << "300";
+    QTest::newRow("DMX alias, type 12") << int(Dmx) << "Note" << "7-Front" << "12" << "12";
+    QTest::newRow("CC 70, type 7") << int(Controller) << "CC" << "70" << "7" << "7";
+    QTest::newRow("Note, type c#4") << int(Controller) << "Note" << "60 / C4" << "c#4" << "61 / C#4";
+    QTest::newRow("Note, type Db4") << int(Controller) << "Note" << "60 / C4" << "Db4" << "61 / C#4";
+    QTest::newRow("AT, type 60") << int(Controller) << "AT" << "0 / C-1" << "60" << "60 / C4";
+    QTest::newRow("Channel ALL, type 12") << int(Channel) << "Note" << "ALL" << "12" << "12";
+    QTest::newRow("Fixed OFF, type 200") << int(Fixed) << "Note" << "OFF" << "200" << "200";
+    QTest::newRow("Fade In 5, type off") << int(FadeIn) << "Note" << "5" << "off" << "OFF";
+}
+
+void TestCombinedDelegate::typedCharactersBuildTheValue()
+{
+    QFETCH(int, column);
+    QFETCH(QString, status);
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+    Table t;
+    t.setRow(3, {"4", "12", status, "60", "ALL", "OFF", "OFF", "OFF", "OFF", "ON"});
+    t.model.item(3, column)->setText(before);
+    t.view.setFocus();
+    t.view.setCurrentIndex(t.model.index(3, column));
+    // As the user types: the first key opens the editor and starts the value.
+    QTest::keyClicks(&t.view, typed);
+    QWidget *editor = t.view.indexWidget(t.model.index(3, column));
+    QVERIFY(editor);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!t.view.indexWidget(t.model.index(3, column)));
+    QCOMPARE(t.text(3, column), after);
+}
+
+void TestCombinedDelegate::typedValueTheColumnCannotHoldIsRefusedInPlace()
+{
+    Table t;
+    t.setRow(3, {"4", "12", "CC", "70", "ALL", "OFF", "OFF", "OFF", "OFF", "ON"});
+    const QStringList row = t.row(3);
+    QSignalSpy refused(t.delegate, &CombinedDelegate::typedValueRefused);
+    t.view.setFocus();
+    t.view.setCurrentIndex(t.model.index(3, RuleTable::Fixed));
+    QTest::keyClicks(&t.view, "300");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(refused.count(), 1);
+    QVERIFY(refused.first().first().toString().contains("OFF, 1 .. 255"));
+    // The editor stays with the text; nothing is written, also when it closes.
+    auto *combo = qobject_cast<QComboBox *>(t.view.indexWidget(t.model.index(3, RuleTable::Fixed)));
+    QVERIFY(combo);
+    QCOMPARE(combo->currentText(), QStringLiteral("300"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(refused.count(), 2);
+    t.commit(combo);
+    QCOMPARE(t.row(3), row);
+}
+
+void TestCombinedDelegate::typedValueCompletesAnEmptyRow()
+{
+    Table t;
+    t.setRow(0, {"1", "5", "Note", "60 / C4", "ALL", "OFF", "OFF", "OFF", "OFF", "ON"});
+    t.view.setFocus();
+    t.view.setCurrentIndex(t.model.index(1, RuleTable::Controller));
+    QTest::keyClicks(&t.view, "d4");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!t.view.indexWidget(t.model.index(1, RuleTable::Controller)));
+    QCOMPARE(t.row(1), (QStringList{"2", "5", "Note", "62 / D4", "ALL", "OFF", "OFF", "OFF", "OFF", "ON"}));
 }
 
 QTEST_MAIN(TestCombinedDelegate)
