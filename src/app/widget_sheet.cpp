@@ -131,9 +131,12 @@ void Widget::setupStatusLine()
 
 void Widget::exportCsv()
 {
-    const QString path = Messages::saveFileName(QStringLiteral("Export CSV"), QStringLiteral("CSV files (*.csv)"));
+    QString path = Messages::saveFileName(QStringLiteral("Export CSV"), QStringLiteral("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
+    // The filter's suffix, as Save adds ".txt": "show1" becomes "show1.csv".
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
     const QString error = CsvExchange(ruleModel, remarkModel, editHistory).exportTo(path);
     if (!error.isEmpty())
         Messages::warning(QStringLiteral("Export CSV"), QStringLiteral("The table was not exported: %1").arg(error));

@@ -239,6 +239,9 @@ private:
     QCheckBox *atHoldBox = nullptr;
     // The channel the held notes were latched on: the selected one until it changes.
     int latchChannel = 1;
+    // While latched notes are released: the channel whose rules simulate them, which is the
+    // one they were latched on; 0 the selected one.
+    int simulatedChannel = 0;
     // Set when a fader drag found no connection: the drag warns once, when it ends.
     bool faderDragRefused = false;
     // The naming convention of the key labels, applied when the keyboards are built; 0

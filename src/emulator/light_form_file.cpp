@@ -39,6 +39,9 @@ void light_Form::clearFixtures()
     GlobalData::instance().clearFixture();
     GlobalData::instance().clearPermanentlyUsedSNs();
     resetSimulation();
+    // Drawn anew at once, not when something is dragged next.
+    if (scene)
+        scene->update();
 }
 
 QPointF light_Form::loadPosition(int i) const

@@ -155,6 +155,22 @@ std::optional<CellRules::Verdict> CombinedDelegate::typedVerdict(const QWidget *
     return TypedCell::check(index.column(), combo->currentText(), status, cnum);
 }
 
+void CombinedDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    if (!combo || !combo->isEditable()) {
+        QStyledItemDelegate::setEditorData(editor, index);
+        return;
+    }
+    const QString text = index.data(Qt::EditRole).toString();
+    const int item = combo->findText(text, Qt::MatchExactly);
+    if (item >= 0)
+        combo->setCurrentIndex(item);
+    combo->setEditText(text);
+    // Typing replaces the value shown, as in a spreadsheet cell.
+    combo->lineEdit()->selectAll();
+}
+
 void CombinedDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     const std::optional<CellRules::Verdict> verdict = typedVerdict(editor, index);
@@ -162,7 +178,11 @@ void CombinedDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, 
         QStyledItemDelegate::setModelData(editor, model, index);
         return;
     }
-    if (verdict->accepted && verdict->text != index.data(Qt::EditRole).toString())
+    // An editor closed on the cell's own text leaves the cell as it is (an alias, a name).
+    const QString current = index.data(Qt::EditRole).toString();
+    if (static_cast<QComboBox *>(editor)->currentText() == current)
+        return;
+    if (verdict->accepted && verdict->text != current)
         model->setData(index, verdict->text, Qt::EditRole);
 }
 

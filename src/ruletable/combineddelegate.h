@@ -32,6 +32,8 @@ public:
     // Typed values are written as their column stores them; a value the column cannot hold
     // writes nothing.
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    // A typing editor shows the cell's text as it stands, on the item of that text if any.
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
 
     // Columns whose editor takes typed values (numbers, note names) beside its list.
     static bool takesTypedValues(int column);

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
@@ -320,6 +321,7 @@ void TestWidgetProject::openFailureChangesNothing()
     // The window still shows the project it showed, unsaved edit and history included.
     QCOMPARE(w.projectDocument->path(), dir.file("show.txt"));
     QCOMPARE(w.windowTitle(), QStringLiteral("show.txt* - Lumetra"));
+    w.statusLine->refresh();
     QCOMPARE(w.statusLine->fileLabel->text(), QStringLiteral("show.txt (unsaved changes)"));
     QCOMPARE(w.editHistory->count(), steps);
     QCOMPARE(RuleTable::cellText(w.remarkModel, 1, 0), QStringLiteral("unsaved"));

@@ -189,6 +189,30 @@ private slots:
                 nameDrawn = image.pixelColor(x, y).lightness() > 128;
         QVERIFY(nameDrawn);
     }
+
+    // The stage repaints only an item's bounds when it goes or moves: whatever it paints,
+    // outline and name included, must lie inside them, or a removed fixture stays drawn.
+    void paintsOnlyWithinItsBounds()
+    {
+        GlobalData &registry = GlobalData::instance();
+        registry.clearFixture();
+        registry.addLightFixture(rgbFixture(0, 255, 0, 255));
+        Stage stage;
+        FixtureItem *item = stage.addFixture();
+        item->setRect(0, 0, 60, 60);
+        QImage image(400, 300, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        stage.scene.render(&painter, QRectF(0, 0, 400, 300), QRectF(0, 0, 400, 300));
+        painter.end();
+        registry.clearFixture();
+        const QRectF bounds = item->sceneBoundingRect();
+        int outside = 0;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                outside += image.pixelColor(x, y).alpha() > 0 && !bounds.contains(QPointF(x + 0.5, y + 0.5));
+        QCOMPARE(outside, 0);
+    }
 };
 
 QTEST_MAIN(TestFixtureItem)

@@ -46,6 +46,19 @@ public:
     }
     QComboBox *openCombo(int row, int column) { return qobject_cast<QComboBox *>(open(row, column)); }
 
+    // As the user types on a current cell: the first key opens the editor and starts the
+    // value, the others go to the editor's line. Returns that line.
+    QLineEdit *type(int row, int column, const QString &text)
+    {
+        view.setCurrentIndex(model.index(row, column));
+        QTest::keyClick(&view, text.at(0).toLatin1());
+        auto *combo = qobject_cast<QComboBox *>(view.indexWidget(model.index(row, column)));
+        if (!combo || !combo->lineEdit())
+            return nullptr;
+        QTest::keyClicks(combo->lineEdit(), text.mid(1));
+        return combo->lineEdit();
+    }
+
     // What the user's choice of an item does: it becomes current and is reported activated.
     static void pick(QComboBox *combo, int item)
     {
@@ -395,10 +408,11 @@ void TestCombinedDelegate::namedCellsOpenOnTheirNumber_data()
     QTest::addColumn<QString>("cell");
     QTest::addColumn<int>("current");
     QTest::addColumn<QString>("committed");
-    QTest::newRow("DMX with alias") << int(RuleTable::Dmx) << "12-Spot" << 11 << "12";
-    QTest::newRow("DMX alias with digits") << int(RuleTable::Dmx) << "7-Par 64" << 6 << "7";
+    // An editor closed without typing leaves the cell's text as it was.
+    QTest::newRow("DMX with alias") << int(RuleTable::Dmx) << "12-Spot" << 11 << "12-Spot";
+    QTest::newRow("DMX alias with digits") << int(RuleTable::Dmx) << "7-Par 64" << 6 << "7-Par 64";
     QTest::newRow("DMX plain") << int(RuleTable::Dmx) << "300" << 299 << "300";
-    QTest::newRow("Controller note form") << int(RuleTable::Controller) << "60 / C4" << 60 << "60";
+    QTest::newRow("Controller note form") << int(RuleTable::Controller) << "60 / C4" << 60 << "60 / C4";
     QTest::newRow("Controller plain") << int(RuleTable::Controller) << "127" << 127 << "127";
 }
 
@@ -503,13 +517,9 @@ void TestCombinedDelegate::typedCharactersBuildTheValue()
     Table t;
     t.setRow(3, {"4", "12", status, "60", "ALL", "OFF", "OFF", "OFF", "OFF", "ON"});
     t.model.item(3, column)->setText(before);
-    t.view.setFocus();
-    t.view.setCurrentIndex(t.model.index(3, column));
-    // As the user types: the first key opens the editor and starts the value.
-    QTest::keyClicks(&t.view, typed);
-    QWidget *editor = t.view.indexWidget(t.model.index(3, column));
-    QVERIFY(editor);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QLineEdit *line = t.type(3, column, typed);
+    QVERIFY(line);
+    QTest::keyClick(line, Qt::Key_Return);
     QTRY_VERIFY(!t.view.indexWidget(t.model.index(3, column)));
     QCOMPARE(t.text(3, column), after);
 }
@@ -520,17 +530,16 @@ void TestCombinedDelegate::typedValueTheColumnCannotHoldIsRefusedInPlace()
     t.setRow(3, {"4", "12", "CC", "70", "ALL", "OFF", "OFF", "OFF", "OFF", "ON"});
     const QStringList row = t.row(3);
     QSignalSpy refused(t.delegate, &CombinedDelegate::typedValueRefused);
-    t.view.setFocus();
-    t.view.setCurrentIndex(t.model.index(3, RuleTable::Fixed));
-    QTest::keyClicks(&t.view, "300");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QLineEdit *line = t.type(3, RuleTable::Fixed, "300");
+    QVERIFY(line);
+    QTest::keyClick(line, Qt::Key_Return);
     QCOMPARE(refused.count(), 1);
     QVERIFY(refused.first().first().toString().contains("OFF, 1 .. 255"));
     // The editor stays with the text; nothing is written, also when it closes.
     auto *combo = qobject_cast<QComboBox *>(t.view.indexWidget(t.model.index(3, RuleTable::Fixed)));
     QVERIFY(combo);
     QCOMPARE(combo->currentText(), QStringLiteral("300"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(line, Qt::Key_Tab);
     QCOMPARE(refused.count(), 2);
     t.commit(combo);
     QCOMPARE(t.row(3), row);
@@ -540,10 +549,9 @@ void TestCombinedDelegate::typedValueCompletesAnEmptyRow()
 {
     Table t;
     t.setRow(0, {"1", "5", "Note", "60 / C4", "ALL", "OFF", "OFF", "OFF", "OFF", "ON"});
-    t.view.setFocus();
-    t.view.setCurrentIndex(t.model.index(1, RuleTable::Controller));
-    QTest::keyClicks(&t.view, "d4");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QLineEdit *line = t.type(1, RuleTable::Controller, "d4");
+    QVERIFY(line);
+    QTest::keyClick(line, Qt::Key_Return);
     QTRY_VERIFY(!t.view.indexWidget(t.model.index(1, RuleTable::Controller)));
     QCOMPARE(t.row(1), (QStringList{"2", "5", "Note", "62 / D4", "ALL", "OFF", "OFF", "OFF", "OFF", "ON"}));
 }

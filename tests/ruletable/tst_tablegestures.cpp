@@ -346,13 +346,14 @@ void TestTableGestures::pasteChecksEachCellAsOneStep()
     setRow(rules, 2, fullRule);
     setRow(rules, 5, fullRule);
     view->setFocus();
-    view->setCurrentIndex(rules->index(2, RuleTable::Dmx));
+    view->selectionModel()->setCurrentIndex(rules->index(2, RuleTable::Dmx), QItemSelectionModel::ClearAndSelect);
     QTest::keySequence(view, QKeySequence::Copy);
+    QCOMPARE(view->clipboardRows, QList<QStringList>{{"5"}});
     QSignalSpy refused(view, &MyTableView::pasteRefused);
     // A DMX value onto Status and Enable of a complete rule: both refused, the rule stays.
-    view->setCurrentIndex(rules->index(5, RuleTable::Status));
+    view->selectionModel()->setCurrentIndex(rules->index(5, RuleTable::Status), QItemSelectionModel::ClearAndSelect);
     QTest::keySequence(view, QKeySequence::Paste);
-    view->setCurrentIndex(rules->index(5, RuleTable::Enable));
+    view->selectionModel()->setCurrentIndex(rules->index(5, RuleTable::Enable), QItemSelectionModel::ClearAndSelect);
     QTest::keySequence(view, QKeySequence::Paste);
     QCOMPARE(rowCells(rules, 5), fullRule.mid(1));
     QCOMPARE(refused.count(), 2);
@@ -362,7 +363,7 @@ void TestTableGestures::pasteChecksEachCellAsOneStep()
 
     // A mixed block writes what its columns hold, as one step, and names the rest.
     view->clipboardRows = {{"7", "40", "CC"}};
-    view->setCurrentIndex(rules->index(5, RuleTable::Dmx));
+    view->selectionModel()->setCurrentIndex(rules->index(5, RuleTable::Dmx), QItemSelectionModel::ClearAndSelect);
     QTest::keySequence(view, QKeySequence::Paste);
     QCOMPARE(cellText(rules, 5, RuleTable::Dmx), QStringLiteral("7"));
     QCOMPARE(cellText(rules, 5, RuleTable::Status), QStringLiteral("Note"));
