@@ -46,7 +46,9 @@ int runWindow(int argc, char *argv[], const QString &stage)
         QTimer::singleShot(0, &window, [&window] {
             window.new_table();
             EditHistory::Step step(window.editHistory, QStringLiteral("Edit"));
-            window.ruleModel->item(0, RuleTable::Dmx)->setText(QStringLiteral("777"));
+            const QStringList rule{"1", "777", "Note", "60 / C4", "ALL", "OFF", "OFF", "OFF", "OFF", "ON"};
+            for (int c = RuleTable::Dmx; c < RuleTable::ColumnCount; ++c)
+                window.ruleModel->item(0, c)->setText(rule.at(c));
             window.remarkModel->item(0, 0)->setText(QStringLiteral("hours of work"));
         });
     } else {

@@ -288,7 +288,8 @@ void TestWidgetSheet::copyPutsTabSeparatedText()
     QTest::keyClick(s.rules, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("12\tNote\t60 / C4\n\t\t\n"));
     // Our own copy still pastes through the private buffer.
-    s.rules->setCurrentIndex(s.w.ruleModel->index(20, RuleTable::Dmx));
+    // A click on the cell: the paste starts there, not at the copied block still selected.
+    s.rules->selectionModel()->setCurrentIndex(s.w.ruleModel->index(20, RuleTable::Dmx), QItemSelectionModel::ClearAndSelect);
     QTest::keyClick(s.rules, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(RuleTable::cellText(s.w.ruleModel, 20, RuleTable::Status), QStringLiteral("Note"));
 }
