@@ -216,7 +216,8 @@ void FixtureItem::keepInsideStage()
     if (!scene())
         return;
     const QRectF stage = scene()->sceneRect();
-    const QRectF bounds = sceneBoundingRect();
+    // The rectangle itself stays on the stage; its outline and name may reach past the edge.
+    const QRectF bounds = mapRectToScene(rect());
     QPointF shift;
     if (bounds.left() < stage.left())
         shift.rx() = stage.left() - bounds.left();

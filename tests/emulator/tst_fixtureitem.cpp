@@ -153,7 +153,7 @@ private slots:
         FixtureItem *item = stage.addFixture();
         stage.drag(QPointF(125, 115), to);
         QCOMPARE(item->pos(), pos);
-        QVERIFY(stage.scene.sceneRect().contains(item->sceneBoundingRect()));
+        QVERIFY(stage.scene.sceneRect().contains(item->mapRectToScene(item->rect())));
     }
 
     void clickSelectsTheSimulatedFixture()
