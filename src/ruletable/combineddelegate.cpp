@@ -190,8 +190,11 @@ bool CombinedDelegate::eventFilter(QObject *object, QEvent *event)
 {
     auto *line = qobject_cast<QLineEdit *>(object);
     auto *combo = line ? qobject_cast<QComboBox *>(line->parentWidget()) : nullptr;
-    if (!combo || event->type() != QEvent::KeyPress)
+    if (!combo)
         return QStyledItemDelegate::eventFilter(object, event);
+    // The editor's own events (focus, commit on Enter) reach the base filter through the combo.
+    if (event->type() != QEvent::KeyPress)
+        return false;
     const int key = static_cast<QKeyEvent *>(event)->key();
     if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab && key != Qt::Key_Backtab)
         return false;
