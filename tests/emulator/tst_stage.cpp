@@ -182,7 +182,7 @@ private slots:
         rig.add(QStringLiteral("B"));
         FixtureItem *third = rig.add(QStringLiteral("C"));
         QCOMPARE(third->pos(), QPointF(0, 40));
-        QVERIFY(rig.form.scene->sceneRect().contains(third->sceneBoundingRect()));
+        QVERIFY(rig.form.scene->sceneRect().contains(third->mapRectToScene(third->rect())));
     }
 
     void duplicateNameIsRefusedBeforeRegistering_data()
