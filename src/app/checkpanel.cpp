@@ -20,6 +20,7 @@ QString kindTitle(RuleCheck::Kind kind)
     case RuleCheck::Conflict: return QStringLiteral("Conflict");
     case RuleCheck::Note: return QStringLiteral("Note");
     case RuleCheck::Incomplete: return QStringLiteral("Incomplete");
+    case RuleCheck::Invalid: return QStringLiteral("Invalid");
     }
     return {};
 }
@@ -73,12 +74,14 @@ QString CheckPanel::summary() const
     const int conflicts = m_check.count(RuleCheck::Conflict);
     const int notes = m_check.count(RuleCheck::Note);
     const int incomplete = m_check.count(RuleCheck::Incomplete);
+    const int invalid = m_check.count(RuleCheck::Invalid);
     return QStringLiteral("%1 conflict%2, %3 note%4, %5 incomplete")
-        .arg(conflicts)
-        .arg(conflicts == 1 ? QString() : QStringLiteral("s"))
-        .arg(notes)
-        .arg(notes == 1 ? QString() : QStringLiteral("s"))
-        .arg(incomplete);
+               .arg(conflicts)
+               .arg(conflicts == 1 ? QString() : QStringLiteral("s"))
+               .arg(notes)
+               .arg(notes == 1 ? QString() : QStringLiteral("s"))
+               .arg(incomplete)
+           + (invalid > 0 ? QStringLiteral(", %1 invalid").arg(invalid) : QString());
 }
 
 void CheckPanel::flush()

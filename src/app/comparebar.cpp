@@ -60,6 +60,12 @@ void CompareBar::showBoxTable(const QList<QByteArray> &records)
     recompare();
 }
 
+void CompareBar::boxTableChanged(const QList<QByteArray> &records)
+{
+    if (!isHidden())
+        showBoxTable(records);
+}
+
 void CompareBar::recompare()
 {
     if (!m_rules)

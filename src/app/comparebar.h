@@ -32,6 +32,8 @@ public:
 public Q_SLOTS:
     // Records of a read (TableStream::split): compares and opens the bar.
     void showBoxTable(const QList<QByteArray> &records);
+    // The box now holds these records (a Set was confirmed): an open comparison follows.
+    void boxTableChanged(const QList<QByteArray> &records);
     void next();
     void previous();
     void closeBar();

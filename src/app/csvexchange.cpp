@@ -43,8 +43,12 @@ CsvExchange::Outcome CsvExchange::importFrom(const QString &path, int cnum)
     lines << QStringLiteral("%1 rows imported.").arg(import.imported);
     if (!import.refused.isEmpty()) {
         lines << QStringLiteral("%1 lines were refused and left out:").arg(import.refused.size());
-        for (int i = 0; i < import.refused.size() && i < NamedRefusals; ++i)
-            lines << QStringLiteral("Line %1: %2").arg(import.refused.at(i).line).arg(import.refused.at(i).reason);
+        for (int i = 0; i < import.refused.size() && i < NamedRefusals; ++i) {
+            const RuleCsv::Refusal &refusal = import.refused.at(i);
+            const QString where = refusal.sn > 0 ? QStringLiteral("Line %1 (SN %2)").arg(refusal.line).arg(refusal.sn)
+                                                 : QStringLiteral("Line %1").arg(refusal.line);
+            lines << QStringLiteral("%1: %2").arg(where, refusal.reason);
+        }
         if (import.refused.size() > NamedRefusals)
             lines << QStringLiteral("and %1 more.").arg(import.refused.size() - NamedRefusals);
     }

@@ -8,9 +8,11 @@
 #include "cof_dialog.h"
 #include "edithistory.h"
 #include "messages.h"
+#include "projectdocument.h"
 #include "ruletable.h"
 #include "serialport.h"
 #include "settingsrecord.h"
+#include "tablestream.h"
 
 #include <QMessageBox>
 #include <QProgressBar>
@@ -38,7 +40,7 @@ DeviceSession::DeviceSession(Widget *window)
     BoxReceiver *receiver = m_port->receiver();
     connect(receiver, &BoxReceiver::tableRefused, this, &DeviceSession::tableRefused);
     connect(receiver, &BoxReceiver::timedOut, this, &DeviceSession::timedOut);
-    connect(receiver, &BoxReceiver::downloadSuccess, this, &DeviceSession::endSet);
+    connect(receiver, &BoxReceiver::downloadSuccess, this, &DeviceSession::downloadSuccess);
     updateDeviceState();
 
     w.breakTimeDialog = new Bk_Tim_Dialog(m_port, &w);
@@ -70,6 +72,7 @@ void DeviceSession::toggleConnection()
         return;
     if (m_port->isOpen()) {
         m_readRequested = false;
+        m_lateConfirmation = false;
         m_port->clear();
         m_port->close();
         m_window->ruleModel->removeRows(0, m_window->ruleModel->rowCount());
@@ -133,6 +136,8 @@ void DeviceSession::tableArrived(const QList<QByteArray> &records)
         m_window->forgetAliases();
     }
     m_window->loadRecords(records);
+    m_window->projectDocument->tableFromBox();
+    Q_EMIT tableRead();
     Messages::information(QStringLiteral("operate successfully"), QStringLiteral("Read successfully!"));
 }
 
@@ -176,6 +181,8 @@ void DeviceSession::set()
 
 int DeviceSession::transmit(const QByteArray &stream)
 {
+    m_lateConfirmation = false;
+    m_sentStream = stream;
     if (!m_port->startSending(stream))
         return 0;
     // startSending may already have ended on a failed first write.
@@ -191,7 +198,26 @@ void DeviceSession::sendingProgress(qint64 sent, qint64 total)
 {
     m_setPercent = int(sent * 100 / qMax<qint64>(total, 1));
     if (auto *bar = m_port->busyNotice->findChild<QProgressBar *>())
-        bar->setValue(int(sent * 100 / qMax<qint64>(total, 1)));
+        bar->setValue(m_setPercent);
+    // The status line shows the same figure at the same moment.
+    Q_EMIT setProgressChanged(m_setPercent);
+}
+
+void DeviceSession::downloadSuccess()
+{
+    // Only a Set that waits takes the box's confirmation; one after that Set's time-out
+    // warning is told; any other (noise, an unasked one) means nothing.
+    if (m_setRunning) {
+        endSet();
+        Q_EMIT setConfirmed(TableStream::split(m_sentStream));
+        Messages::information(QStringLiteral("operate successfully"),
+                              QStringLiteral("Product is configured successfully!"));
+    } else if (std::exchange(m_lateConfirmation, false)) {
+        Messages::information(QStringLiteral("operate successfully"),
+                              QStringLiteral("The device has confirmed the last configuration after all: "
+                                             "it holds the table that was sent."));
+        Q_EMIT setConfirmed(TableStream::split(m_sentStream));
+    }
 }
 
 void DeviceSession::sendingFinished(bool complete)
@@ -260,6 +286,7 @@ void DeviceSession::timedOut(BoxReceiver::TimeOut which)
         break;
     case BoxReceiver::TimeOut::Confirmation:
         endSet();
+        m_lateConfirmation = true;
         warn(QStringLiteral("The device did not confirm that it stored the configuration.\n"
                             "The device may not hold the new table. ") + Unchanged);
         break;

@@ -42,6 +42,12 @@ public:
 
 Q_SIGNALS:
     void boxTableForComparison(const QList<QByteArray> &records);
+    // The box confirmed a Set: it now holds these records, the table sent.
+    void setConfirmed(const QList<QByteArray> &records);
+    // A table from the box replaced the one on screen.
+    void tableRead();
+    // A running Set sent more of the table.
+    void setProgressChanged(int percent);
 
 private:
     void tableRefused(const QString &reason);
@@ -49,6 +55,7 @@ private:
     void sendingProgress(qint64 sent, qint64 total);
     void sendingFinished(bool complete);
     void endSet();
+    void downloadSuccess();
     void updateButtons();
     // Asks the question, then refuses when the link is closed or a Set runs; true to go on.
     bool confirmWithLink(const QString &question);
@@ -62,4 +69,6 @@ private:
     int m_setPercent = 0;
     bool m_readRequested = false; // a user's Read waits for its table
     bool m_compareRequested = false; // a comparison waits for the box's table
+    bool m_lateConfirmation = false;
+    QByteArray m_sentStream;         // what the last Set sent // the last Set timed out: its confirmation may still come
 };

@@ -142,7 +142,8 @@ void notConnected(QWidget *parent)
 
 std::unique_ptr<QMessageBox> notice(const QString &title, const QString &text)
 {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, title, text, QMessageBox::NoButton);
+    // It reports work going on, not a fault: an information icon.
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Information, title, text, QMessageBox::NoButton);
     box->setStandardButtons(QMessageBox::NoButton);
     box->setWindowModality(Qt::NonModal);
     // Work that takes a while shows how far it has come; the bar stays empty otherwise.

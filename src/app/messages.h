@@ -69,7 +69,7 @@ void critical(const QString &title, const QString &text, QWidget *parent = nullp
 // The refusal of an action that needs the box while the link is closed.
 void notConnected(QWidget *parent);
 
-// A warning box without buttons and without parent that does not block: the caller shows and
+// An information box without buttons and without parent that does not block: the caller shows and
 // hides it while work it reports on goes on.
 std::unique_ptr<QMessageBox> notice(const QString &title, const QString &text);
 

@@ -52,8 +52,13 @@ ProjectDocument::ProjectDocument(QStandardItemModel *remarks, EditHistory *histo
         connect(history, &EditHistory::cleanChanged, this, &ProjectDocument::update);
 }
 
+const QString ProjectDocument::BoxTableName = QStringLiteral("ZKQ-1024 table");
+const QString ProjectDocument::RecoveredTableName = QStringLiteral("Recovered table");
+
 void ProjectDocument::setPath(const QString &path)
 {
+    if (!path.isEmpty())
+        m_untitledName.clear();
     if (path == m_path)
         return;
     m_path = path;
@@ -66,6 +71,31 @@ bool ProjectDocument::save()
     if (m_path.isEmpty())
         return saveAs();
     return saveTo(m_path);
+}
+
+void ProjectDocument::startUntitled(const QString &name)
+{
+    m_untitledName = name;
+    m_path.clear();
+    m_wasModified = isModified();
+    Q_EMIT titleChanged();
+}
+
+QString ProjectDocument::displayName() const
+{
+    if (!m_path.isEmpty())
+        return QFileInfo(m_path).fileName();
+    return m_untitledName.isEmpty() ? QStringLiteral("Untitled") : m_untitledName;
+}
+
+void ProjectDocument::tableFromBox()
+{
+    const bool hadFile = !m_path.isEmpty();
+    startUntitled(BoxTableName);
+    // Queued behind the rows of the table: saving now would replace the file's remarks
+    // and rules with the box's, so the table counts as unsaved.
+    if (hadFile)
+        QMetaObject::invokeMethod(this, &ProjectDocument::markModified, Qt::QueuedConnection);
 }
 
 bool ProjectDocument::saveAs()
@@ -82,9 +112,11 @@ bool ProjectDocument::saveAs()
                                       .arg(QFileInfo(path).fileName())))
             path.clear();
     }
-    setPath(path);
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        // A cancelled dialog unbinds the window from its file, so the next Save asks again.
+        setPath(path);
         return false;
+    }
     return write(path, stream);
 }
 
@@ -98,7 +130,7 @@ bool ProjectDocument::saveTo(const QString &path)
 
 bool ProjectDocument::write(const QString &path, const QByteArray &stream)
 {
-    const QByteArray bytes = ProjectFile::build(remarkCells(m_remarks), stream, m_aliases->aliases());
+    const QByteArray bytes = contents(stream);
     // One atomic replacement: a failure part-way leaves the former file as it was.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !writeAll(file, bytes) || !file.commit()) {
@@ -106,6 +138,7 @@ bool ProjectDocument::write(const QString &path, const QByteArray &stream)
         Messages::critical(QStringLiteral("Error"), QStringLiteral("Cannot save the file: ") + file.errorString());
         return false;
     }
+    setPath(path);
     setSaved();
     Q_EMIT fileUsed(path);
     Messages::information(QStringLiteral("Success"), QStringLiteral("File has been saved successfully."));
@@ -117,22 +150,26 @@ void ProjectDocument::openWithDialog()
     if (!maybeKeepUnsavedChanges())
         return;
     const QString path = Messages::openFileName(FileDialogTitle, FileFilter);
-    setPath(path);
-    if (!path.isEmpty())
+    if (path.isEmpty())
+        setPath(path);
+    else
         open(path);
 }
 
-bool ProjectDocument::refuseOpen(const QString &text)
+namespace {
+
+// A file that is not a whole project changes nothing: path, title, saved state, history
+// and tables stay as they were.
+bool refuseOpen(const QString &text)
 {
-    // A file that is not a whole project changes nothing; saving must not overwrite it.
-    setPath(QString());
     Messages::critical(QStringLiteral("Error"), text);
     return false;
 }
 
+} // namespace
+
 bool ProjectDocument::open(const QString &path)
 {
-    setPath(path);
     const QString badStream = QStringLiteral("Failed to open the file. Please try again.");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -148,28 +185,50 @@ bool ProjectDocument::open(const QString &path)
         return refuseOpen(badStream);
     if (!ProjectFile::checksumMatches(contents)
         && !Messages::confirm(QStringLiteral("The table in this file does not match its checksum: "
-                                             "the file may be damaged.\nOpen it anyway?"))) {
-        setPath(QString());
+                                             "the file may be damaged.\nOpen it anyway?")))
         return false;
-    }
 
+    setPath(path);
+    apply(contents);
+    savedAfterQueuedRows();
+    setSaved();
+    Q_EMIT fileUsed(path);
+    return true;
+}
+
+void ProjectDocument::apply(const ProjectFile::Contents &contents)
+{
     bool usable = false;
     const QStringList remarks = RuleTable::parseRemarks(contents.remarkText, &usable);
     if (usable)
         RuleTable::applyRemarks(m_remarks, remarks);
 
     m_loadRecords(TableStream::split(contents.stream));
-    savedAfterQueuedRows();
 
     // The file's channel names apply until the next read or start; the aliases file
     // changes only when the user confirms the alias dialog.
     if (contents.hasAliases)
         m_aliases->setAliases(contents.aliases);
     m_aliases->relabelCellsSoon();
+}
 
-    setSaved();
-    Q_EMIT fileUsed(path);
+bool ProjectDocument::restore(const QString &path)
+{
+    QFile file(path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(ProjectFile::MaxFileSize + 1) : QByteArray();
+    const ProjectFile::Contents contents = ProjectFile::parse(bytes);
+    if (bytes.size() > ProjectFile::MaxFileSize || contents.error != ProjectFile::Error::None)
+        return refuseOpen(QStringLiteral("The recovery copy cannot be read; the table on screen was not changed."));
+    apply(contents);
+    startUntitled(RecoveredTableName);
+    // Queued behind the rows: the restored table is in no file until the user saves it.
+    QMetaObject::invokeMethod(this, &ProjectDocument::markModified, Qt::QueuedConnection);
     return true;
+}
+
+QByteArray ProjectDocument::contents(const QByteArray &stream) const
+{
+    return ProjectFile::build(remarkCells(m_remarks), stream, m_aliases->aliases());
 }
 
 bool ProjectDocument::maybeKeepUnsavedChanges()
@@ -206,23 +265,13 @@ void ProjectDocument::savedAfterQueuedRows()
     QMetaObject::invokeMethod(this, &ProjectDocument::setSaved, Qt::QueuedConnection);
 }
 
-void ProjectDocument::replacedAfterQueuedRows()
-{
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            // Saving now would replace the file's remarks and rules with the box's.
-            if (!m_path.isEmpty())
-                markModified();
-        },
-        Qt::QueuedConnection);
-}
-
 QString ProjectDocument::windowTitle() const
 {
     const QString app = QStringLiteral("Lumetra");
     const QString unsaved = isModified() ? QStringLiteral("*") : QString();
-    return m_path.isEmpty() ? app + unsaved : QFileInfo(m_path).fileName() + unsaved + QStringLiteral(" - ") + app;
+    if (m_path.isEmpty() && m_untitledName.isEmpty())
+        return app + unsaved;
+    return displayName() + unsaved + QStringLiteral(" - ") + app;
 }
 
 bool ProjectDocument::historyClean() const

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "projectfile.h"
+
 #include <functional>
 
 class AliasStore;
@@ -29,6 +31,21 @@ public:
     QString path() const { return m_path; }
     void setPath(const QString &path);
 
+    // Names of tables that belong to no file, as title and status line show them.
+    static const QString BoxTableName;
+    static const QString RecoveredTableName;
+    // The table on screen now belongs to no file: a new one (no name), the box's or a
+    // recovered one. Save then asks for a file name.
+    void startUntitled(const QString &name);
+    // "show1.txt", the name of an unbound table, or "Untitled".
+    QString displayName() const;
+    // The table came from the box and has not been saved to a file since.
+    bool isBoxTable() const { return m_path.isEmpty() && m_untitledName == BoxTableName; }
+
+    // A table from the box replaced the one on screen: it is not the file's, so the window
+    // lets go of the file, and counts the table as unsaved when it replaced a file's.
+    void tableFromBox();
+
     // Save File, Save File As and Open File with their file dialogs.
     bool save();
     bool saveAs();
@@ -36,6 +53,11 @@ public:
     // The same on a given path, without a dialog.
     bool saveTo(const QString &path);
     bool open(const QString &path);
+    // Loads a recovery copy as an unsaved table bound to no file; false (the user told)
+    // when it cannot be read.
+    bool restore(const QString &path);
+    // The project file of the table on screen with the given table stream.
+    QByteArray contents(const QByteArray &stream) const;
 
     // Before unsaved changes would be thrown away, lets the user save them, discard them or
     // cancel; false when the user cancels or the save fails: the caller must then stop.
@@ -49,12 +71,11 @@ public:
     // A change no edit step records (the alias list, say).
     void markModified();
 
-    // Rows a load has queued: once they are in, the document counts as saved (a file was
-    // opened) or, when it has a file, as unsaved (the table came from the box).
+    // Rows a load has queued: once they are in, the document counts as saved.
     void savedAfterQueuedRows();
-    void replacedAfterQueuedRows();
 
-    // "Lumetra" or "show.txt - Lumetra", with "*" after the first name while unsaved.
+    // "Lumetra", "show.txt - Lumetra" or "ZKQ-1024 table - Lumetra", with "*" after the
+    // first name while unsaved.
     QString windowTitle() const;
 
 Q_SIGNALS:
@@ -64,8 +85,9 @@ Q_SIGNALS:
     void fileUsed(const QString &path);
 
 private:
+    // Writes the project; only a file written whole becomes the document's file.
     bool write(const QString &path, const QByteArray &stream);
-    bool refuseOpen(const QString &text);
+    void apply(const ProjectFile::Contents &contents);
     bool historyClean() const;
     void update();
 
@@ -75,6 +97,7 @@ private:
     StreamBuilder m_buildStream;
     RecordLoader m_loadRecords;
     QString m_path;
+    QString m_untitledName;
     bool m_changedElsewhere = false;
     bool m_wasModified = false;
 };

@@ -7,6 +7,7 @@ list(APPEND LUMETRA_UI_SOURCES
   app/widget_project.cpp
   app/widget_update.cpp
   app/projectdocument.cpp
+  app/recoverykeeper.cpp
   app/aliasstore.cpp
   app/widget.ui
   app/widget_aliases.cpp

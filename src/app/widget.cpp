@@ -212,7 +212,6 @@ void Widget::loadRecords(const QList<QByteArray> &records)
     const int rows = qMin<int>(records.size(), RuleTable::RowCount);
     for (int r = 0; r < rows; ++r)
         processRow(r, records.at(r));
-    projectDocument->replacedAfterQueuedRows();
     // Queued behind the row insertions, so the table change follows the whole table.
     QMetaObject::invokeMethod(
         this, [this] { QTimer::singleShot(0, this, &Widget::table_change); }, Qt::QueuedConnection);
@@ -240,7 +239,7 @@ void Widget::new_table()
     RuleTable::fillEmptyRules(ruleModel);
     RuleTable::resetRemarks(remarkModel);
     // A new table belongs to no file yet: Save must not overwrite the last one.
-    projectDocument->setPath(QString());
+    projectDocument->startUntitled(QString());
     projectDocument->setSaved();
     QTimer::singleShot(0, this, &Widget::table_change);
 }

@@ -23,6 +23,7 @@ class CheckPanel;
 class StatusLine;
 class CompareBar;
 class ProjectDocument;
+class RecoveryKeeper;
 class SharedFocusFilter;
 class AliasEditDialog;
 class AliasStore;
@@ -176,6 +177,7 @@ private:
     // Project files and unsaved changes (widget_project.cpp)
 public:
     ProjectDocument *projectDocument = nullptr;
+    RecoveryKeeper *recovery = nullptr;
     // Save File and Open File on a given path, without the file dialog.
     bool saveProject(const QString &path);
     bool openProject(const QString &path);

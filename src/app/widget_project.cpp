@@ -3,8 +3,13 @@
 
 #include "aliasstore.h"
 #include "mainwindow.h"
+#include "devicesession.h"
 #include "projectdocument.h"
 #include "recentfiles.h"
+#include "recoverykeeper.h"
+
+#include <QStandardItemModel>
+#include <QTimer>
 
 #include <utility>
 
@@ -17,6 +22,20 @@ void Widget::setupProject()
     connect(projectDocument, &ProjectDocument::titleChanged, this, &Widget::updateWindowTitle);
     connect(projectDocument, &ProjectDocument::fileUsed, this, &Widget::rememberFile);
     menuWindow->setRecentFiles(RecentFiles::load());
+
+    recovery = new RecoveryKeeper(this, RecoveryStore::defaultFolder());
+    const auto changed = [this] { recovery->tableChanged(); };
+    for (QStandardItemModel *model : {ruleModel, remarkModel}) {
+        connect(model, &QStandardItemModel::dataChanged, recovery, changed);
+        connect(model, &QStandardItemModel::rowsInserted, recovery, changed);
+        connect(model, &QStandardItemModel::rowsRemoved, recovery, changed);
+    }
+    // Saved or back to clean: the copy goes at the next turn.
+    connect(projectDocument, &ProjectDocument::titleChanged, recovery, changed);
+    connect(device, &DeviceSession::setConfirmed, recovery, &RecoveryKeeper::writeSoon);
+    connect(device, &DeviceSession::tableRead, recovery, &RecoveryKeeper::writeSoon);
+    // Once the window is up: the question needs it as its parent.
+    QTimer::singleShot(0, recovery, &RecoveryKeeper::offerRestore);
 }
 
 void Widget::rememberFile(const QString &path)

@@ -56,6 +56,7 @@ void Widget::setupSheet()
     connect(compareBar, &CompareBar::differencesChanged, ui->tableView->viewport(), qOverload<>(&QWidget::update));
     connect(compareBar, &CompareBar::rowRequested, findBar, &FindBar::showRow);
     connect(device, &DeviceSession::boxTableForComparison, compareBar, &CompareBar::showBoxTable);
+    connect(device, &DeviceSession::setConfirmed, compareBar, &CompareBar::boxTableChanged);
     QAction *compareItem = new QAction(QStringLiteral("Compare with Box"), menuWindow->ui->menuSetting);
     compareItem->setObjectName(QStringLiteral("actionCompare_with_Box"));
     menuWindow->ui->menuSetting->insertAction(menuWindow->ui->actionMIDI_Note_60_Name, compareItem);
@@ -113,9 +114,11 @@ void Widget::setupStatusLine()
         return QStringLiteral("Connected: %1 (%2)").arg(ui->comboBox_ComDevices->currentText(), serialPort->portName());
     };
     sources.file = [this] {
-        const QString path = projectDocument->path();
-        const QString name = path.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path).fileName();
-        return name + (projectDocument->isModified() ? QStringLiteral(" (unsaved changes)") : QStringLiteral(" (saved)"));
+        const QString name = projectDocument->displayName();
+        if (projectDocument->isModified())
+            return name + QStringLiteral(" (unsaved changes)");
+        // Nothing is lost while the box holds it, but no file does.
+        return name + (projectDocument->isBoxTable() ? QStringLiteral(" (as read from the box)") : QStringLiteral(" (saved)"));
     };
     sources.rulesInUse = [this] { return checkPanel->rulesInUse(); };
     sources.progress = [this]() -> QPair<QString, int> {
@@ -127,6 +130,7 @@ void Widget::setupStatusLine()
         return {};
     };
     statusLine->setSources(sources);
+    connect(device, &DeviceSession::setProgressChanged, statusLine, &StatusLine::refresh);
     statusLine->setCheckSummary(checkPanel->summary());
     connect(checkPanel, &CheckPanel::checked, statusLine, [this] {
         statusLine->setCheckSummary(checkPanel->summary());
@@ -136,9 +140,12 @@ void Widget::setupStatusLine()
 
 void Widget::exportCsv()
 {
-    const QString path = Messages::saveFileName(QStringLiteral("Export CSV"), QStringLiteral("CSV files (*.csv)"));
+    QString path = Messages::saveFileName(QStringLiteral("Export CSV"), QStringLiteral("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
+    // The filter's suffix, as Save adds ".txt": "show1" becomes "show1.csv".
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
     const QString error = CsvExchange(ruleModel, remarkModel, editHistory).exportTo(path);
     if (!error.isEmpty())
         Messages::warning(QStringLiteral("Export CSV"), QStringLiteral("The table was not exported: %1").arg(error));

@@ -38,11 +38,8 @@ SerialPort::SerialPort(QComboBox *deviceList, const QString &vendor, QObject *pa
     });
     connect(receiver(), &BoxReceiver::accepted, this, [this] { Q_EMIT sure_connect(true); });
     connect(receiver(), &BoxReceiver::settingEnd, this, &SerialPort::requestTable);
-    connect(receiver(), &BoxReceiver::downloadSuccess, this, [this] {
-        busyNotice->hide();
-        Messages::information(QStringLiteral("operate successfully"),
-                              QStringLiteral("Product is configured successfully!"));
-    });
+    // Whether a "download success" confirms anything is the business of the Set that waits.
+    connect(receiver(), &BoxReceiver::downloadSuccess, this, [this] { busyNotice->hide(); });
     connect(receiver(), &BoxReceiver::eraseEnd, this, [this] { Q_EMIT send_erase(true); });
     connect(receiver(), &BoxReceiver::versionReply, this, &SerialPort::send_vesion);
     connect(receiver(), &BoxReceiver::modelReply, this, [this](const QString &model) {

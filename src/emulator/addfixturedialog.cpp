@@ -427,13 +427,8 @@ void AddFixtureDialog::on_pushButton_3_clicked()
         return;
     }
     const PictureStore::Result stored = PictureStore::store(chosen, pixFolder);
-    if (stored.outcome == PictureStore::Outcome::CannotCreateFolder) {
-        Messages::warning(QStringLiteral("Warning!"), QStringLiteral("Failed to create directory %1").arg(pixFolder),
-                          this);
-        return;
-    }
-    if (stored.outcome == PictureStore::Outcome::CannotCopy) {
-        Messages::warning(QStringLiteral("Warning!"), QStringLiteral("Failed to copy the file to pix dir"), this);
+    if (stored.outcome != PictureStore::Outcome::Stored) {
+        Messages::warning(QStringLiteral("Warning!"), PictureStore::failureText(stored, pixFolder), this);
         return;
     }
     pixName = stored.path;

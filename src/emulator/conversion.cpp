@@ -104,11 +104,11 @@ int Conversion::fadeStep(const QString &text)
     return ok && step > 0 ? step : -1;
 }
 
-int Conversion::targetValue(int v, int fixed, double coefficient)
+int Conversion::targetValue(int v, std::optional<int> fixed, double coefficient)
 {
     if (v == 0)
         return 0;
-    const double raw = fixed < 0 ? std::trunc(double(v) * coefficient) : double(fixed);
+    const double raw = fixed ? double(*fixed) : std::trunc(double(v) * coefficient);
     return int(std::clamp(raw, 0.0, 255.0));
 }
 
@@ -137,7 +137,7 @@ ConversionResult Conversion::convert(const RuleSource &rules, EventKind kind, in
         return true;
     });
 
-    const int fixed = haveFixed ? numberOf(fixedText) : -1;
+    const std::optional<int> fixed = haveFixed ? std::optional<int>(numberOf(fixedText)) : std::nullopt;
     result.fadeIn = haveIn ? fadeStep(inText) : -1;
     result.fadeOut = haveOut ? fadeStep(outText) : -1;
     result.target = targetValue(v, fixed, rules.coefficient);

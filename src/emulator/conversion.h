@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class QStandardItemModel;
 
 // The three kinds of event a rule answers.
@@ -49,9 +51,9 @@ public:
     // rule of the keyboard's own kind for that note on the selected channel is toggled.
     static bool releaseIgnored(const RuleSource &rules, EventKind kind, int n, const QList<int> *rows = nullptr);
 
-    // v x coefficient truncated, or the fixed value f (f < 0: none); clamped to 0..255;
-    // 0 for v = 0.
-    static int targetValue(int v, int fixed, double coefficient);
+    // v x coefficient truncated, or the fixed value when there is one (a negative one
+    // too, as a hand-edited file may hold); clamped to 0..255; 0 for v = 0.
+    static int targetValue(int v, std::optional<int> fixed, double coefficient);
 
     // A Fade In / Fade Out text as a step per tick; -1 for "OFF" and for any text that is
     // not a positive number, since a step of 0 would never reach its target.

@@ -93,6 +93,59 @@ Placement placementOf(const QJsonObject &o)
     return p;
 }
 
+const QLatin1String backgroundsKey("stageBackgrounds");
+
+bool finite(const QJsonValue &v)
+{
+    return v.isDouble() && std::isfinite(v.toDouble());
+}
+
+bool backgroundSideFits(const QJsonValue &v)
+{
+    return finite(v) && v.toDouble() >= 1 && v.toDouble() <= MaxBackgroundSide;
+}
+
+// The background pictures of one element; broken ones are counted, never guessed.
+void readBackgrounds(const QJsonObject &o, Contents *contents)
+{
+    if (!o.contains(backgroundsKey))
+        return;
+    contents->hasBackgrounds = true;
+    const QJsonValue value = o.value(backgroundsKey);
+    if (!value.isArray()) {
+        ++contents->brokenBackgrounds;
+        return;
+    }
+    for (const QJsonValue &b : value.toArray()) {
+        const QJsonObject bo = b.toObject();
+        const QJsonValue picture = bo.value(QLatin1String("picture"));
+        const QJsonValue x = bo.value(QLatin1String("x")), y = bo.value(QLatin1String("y"));
+        const QJsonValue w = bo.value(QLatin1String("width")), h = bo.value(QLatin1String("height"));
+        if (!b.isObject() || !picture.isString() || picture.toString().isEmpty() || !finite(x) || !finite(y)
+            || !backgroundSideFits(w) || !backgroundSideFits(h)
+            || contents->backgrounds.size() >= MaxBackgrounds) {
+            ++contents->brokenBackgrounds;
+            continue;
+        }
+        contents->backgrounds.append({picture.toString(), x.toDouble(), y.toDouble(), w.toDouble(), h.toDouble()});
+    }
+}
+
+QJsonArray backgroundsArray(const QList<Background> &backgrounds)
+{
+    QJsonArray array;
+    for (const Background &b : backgrounds) {
+        QJsonObject o;
+        o.insert(QLatin1String("picture"), b.picture);
+        o.insert(QLatin1String("x"), b.x);
+        o.insert(QLatin1String("y"), b.y);
+        o.insert(QLatin1String("width"), b.width);
+        o.insert(QLatin1String("height"), b.height);
+        array.append(o);
+    }
+    return array;
+}
+
 // One fixture object; false when its shape is not that of a fixture.
 bool readEntry(const QJsonValue &value, int *channelCount, Entry *entry)
 {
@@ -149,7 +202,8 @@ Contents failed(Error error)
 
 } // namespace
 
-QByteArray build(const QList<LightFixture> &fixtures, const QMap<QString, Placement> &placements)
+QByteArray build(const QList<LightFixture> &fixtures, const QMap<QString, Placement> &placements,
+                 const QList<Background> &backgrounds)
 {
     QJsonArray array;
     for (const LightFixture &f : fixtures) {
@@ -175,8 +229,12 @@ QByteArray build(const QList<LightFixture> &fixtures, const QMap<QString, Placem
             o.insert(QLatin1String("showName"), placement->showName);
             o.insert(QLatin1String("picture"), placement->picture);
         }
+        if (array.isEmpty() && !backgrounds.isEmpty())
+            o.insert(backgroundsKey, backgroundsArray(backgrounds));
         array.append(o);
     }
+    if (array.isEmpty() && !backgrounds.isEmpty())
+        array.append(QJsonObject{{backgroundsKey, backgroundsArray(backgrounds)}});
     return escapeByteOrderMarks(QJsonDocument(array).toJson(QJsonDocument::Indented));
 }
 
@@ -198,6 +256,11 @@ Contents parse(const QByteArray &bytes)
     QSet<QString> names;
     int channelCount = 0;
     for (const QJsonValue &value : array) {
+        const QJsonObject object = value.toObject();
+        readBackgrounds(object, &contents);
+        // The backgrounds of a stage without fixtures are no fixture.
+        if (object.contains(backgroundsKey) && !object.contains(QLatin1String("fixtureName")))
+            continue;
         Entry entry;
         // Names key the registry: a second fixture of a name would overwrite the first.
         if (!readEntry(value, &channelCount, &entry) || names.contains(entry.data.fixtureName))

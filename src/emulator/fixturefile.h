@@ -1,5 +1,6 @@
 // The fixture configuration file: a JSON array of fixtures with their colour bindings,
-// channels and, as extra keys, where and how each one sits on the stage.
+// channels and, as extra keys, where and how each one sits on the stage and the stage's
+// background pictures.
 #pragma once
 
 #include "fixturerecords.h"
@@ -37,6 +38,22 @@ struct Placement
     QString picture;
 };
 
+// A background picture of the stage: its file (in the "pix" folder) and the scene rectangle
+// it is drawn into. Kept as the extra key "stageBackgrounds" of the first fixture (of an
+// object of its own when there is no fixture), so that readers of fixtures alone pass it by.
+struct Background
+{
+    QString picture;
+    double x = 0;
+    double y = 0;
+    double width = 100;
+    double height = 100;
+};
+// A photo may be larger than any fixture; beyond this a side is no stage's.
+constexpr double MaxBackgroundSide = 100000.0;
+// More pictures than any stage holds; the rest count as broken.
+constexpr int MaxBackgrounds = 256;
+
 struct Entry
 {
     FixtureData data;
@@ -54,11 +71,17 @@ struct Contents
 {
     Error error = Error::None;
     QList<Entry> entries;
+    // Files of earlier versions have no background key: the stage keeps what it shows.
+    bool hasBackgrounds = false;
+    QList<Background> backgrounds;
+    int brokenBackgrounds = 0;   // entries whose keys are missing, of the wrong type or out of range
 };
 
 // The document: one object per fixture in the given order (the registry's name order),
-// indented, keys ascending. `placements` adds the stage keys of the fixtures it names.
-QByteArray build(const QList<LightFixture> &fixtures, const QMap<QString, Placement> &placements);
+// indented, keys ascending. `placements` adds the stage keys of the fixtures it names;
+// `backgrounds`, when there are any, go with the first fixture.
+QByteArray build(const QList<LightFixture> &fixtures, const QMap<QString, Placement> &placements,
+                 const QList<Background> &backgrounds = {});
 
 Contents parse(const QByteArray &bytes);
 Contents read(const QString &path);

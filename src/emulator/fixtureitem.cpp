@@ -70,6 +70,13 @@ QString FixtureItem::displayName(const QString &name, const QFontMetricsF &metri
     return cut + QLatin1Char('.');
 }
 
+namespace {
+
+constexpr qreal OutlineMargin = 6;  // the outline's pen is 10 wide, centred on the square
+constexpr qreal NameBand = 24;      // 3 pixels of gap and the 20 high band of the name
+
+} // namespace
+
 void FixtureItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     const QRectF r = rect();
@@ -117,6 +124,13 @@ void FixtureItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
         painter->setPen(Qt::white);
         painter->drawStaticText(QPointF(x, r.y() + r.height() + 3 + (20 - size.height()) / 2), shownText);
     }
+}
+
+QRectF FixtureItem::boundingRect() const
+{
+    // Half the outline's pen beyond the square, and the name's band below the rectangle.
+    const QRectF r = rect();
+    return r.adjusted(-OutlineMargin, -OutlineMargin, OutlineMargin, OutlineMargin + NameBand);
 }
 
 bool FixtureItem::inResizeCorner(const QPointF &pos) const
@@ -202,7 +216,8 @@ void FixtureItem::keepInsideStage()
     if (!scene())
         return;
     const QRectF stage = scene()->sceneRect();
-    const QRectF bounds = sceneBoundingRect();
+    // The rectangle itself stays on the stage; its outline and name may reach past the edge.
+    const QRectF bounds = mapRectToScene(rect());
     QPointF shift;
     if (bounds.left() < stage.left())
         shift.rx() = stage.left() - bounds.left();

@@ -31,6 +31,8 @@ public:
     static QString displayName(const QString &name, const QFontMetricsF &metrics, qreal width);
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    // The outline and the name under the rectangle are painted too.
+    QRectF boundingRect() const override;
 
     bool showName = true;
     QString pixPath;

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "dmxmonitor.h"
+#include "fixturefile.h"
 #include "fixturerecords.h"
 #include "holdlatch.h"
 #include "mididevicelist.h"
+#include "picturestore.h"
 #include "registryoutput.h"
 #include "simulation.h"
 #include "fixturesync.h"
@@ -36,6 +38,8 @@ class QPushButton;
 class QStandardItemModel;
 class FixtureDetailsDialog;
 class FixtureItem;
+class MyResizablePixmapItem;
+class QPixmap;
 class MidiMessageLog;
 class MidiMessagePanel;
 class QMidiOut;
@@ -70,6 +74,8 @@ public:
     QPointF dragStartPos;
     bool dragging = false;
     QString projectPath;
+    // Where chosen background pictures are copied, so that a saved project can name them.
+    QString pixFolder = PictureStore::defaultFolder();
     int cnum = 2;
 
     std::unique_ptr<QMidiOut> midiOut;
@@ -200,6 +206,9 @@ private:
     // the selected fixture and the details panel's contents. Background pictures stay.
     void clearFixtures();
     bool writeFixtureFile(const QString &path);
+    // Puts the backgrounds of an opened file in place of the stage's; what could not be
+    // restored, one line each.
+    QStringList restoreBackgrounds(const QList<FixtureFile::Background> &backgrounds, int broken);
     // Where the i-th fixture of a file without stage keys goes: rows inside the visible stage.
     QPointF loadPosition(int i) const;
     FixtureSync sync();
@@ -226,6 +235,7 @@ private:
     // Hides and empties the panel: its fixture is gone.
     void closeDetailsPanel();
     void chooseBackgroundPicture(const QPoint &globalPos);
+    MyResizablePixmapItem *addBackground(const QPixmap &picture, const QString &storedPath);
     bool detailsButtonEvent(QEvent *event);
     // --- end of the stage ---
 
@@ -239,6 +249,9 @@ private:
     QCheckBox *atHoldBox = nullptr;
     // The channel the held notes were latched on: the selected one until it changes.
     int latchChannel = 1;
+    // While latched notes are released: the channel whose rules simulate them, which is the
+    // one they were latched on; 0 the selected one.
+    int simulatedChannel = 0;
     // Set when a fader drag found no connection: the drag warns once, when it ends.
     bool faderDragRefused = false;
     // The naming convention of the key labels, applied when the keyboards are built; 0

@@ -7,12 +7,14 @@
 #include "fixtureitem.h"
 #include "globaldata.h"
 #include "messages.h"
+#include "myresizablepixmapitem.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QKeyEvent>
+#include <QPixmap>
 
 #include <algorithm>
 
@@ -39,6 +41,9 @@ void light_Form::clearFixtures()
     GlobalData::instance().clearFixture();
     GlobalData::instance().clearPermanentlyUsedSNs();
     resetSimulation();
+    // Drawn anew at once, not when something is dragged next.
+    if (scene)
+        scene->update();
 }
 
 QPointF light_Form::loadPosition(int i) const
@@ -109,12 +114,44 @@ void light_Form::on_pushButton_4_clicked()
         fixtureItems.append(item);
         fixtureDataList.append(data);
     }
+    // A file of an earlier version says nothing about the stage: its pictures stay.
+    const QStringList lost = contents.hasBackgrounds
+        ? restoreBackgrounds(contents.backgrounds, contents.brokenBackgrounds)
+        : QStringList();
     // Taken only now: a refused file must not become the target of the next save.
     projectPath = path;
     setWindowTitle(QFileInfo(path).baseName());
     qDebug() << "is load ::" << contents.entries.size();
     Messages::information(QStringLiteral("Load Successful"),
                           QStringLiteral("The fixture configuration has been successfully loaded."), this);
+    if (!lost.isEmpty())
+        Messages::warning(QStringLiteral("Stage Background"),
+                          QStringLiteral("Some background pictures of the stage were not restored:\n")
+                              + lost.join(QLatin1Char('\n')),
+                          this);
+}
+
+QStringList light_Form::restoreBackgrounds(const QList<FixtureFile::Background> &backgrounds, int broken)
+{
+    const QList<QGraphicsItem *> items = scene->items();
+    for (QGraphicsItem *item : items) {
+        if (dynamic_cast<MyResizablePixmapItem *>(item))
+            delete item;
+    }
+    QStringList lost;
+    if (broken > 0)
+        lost << QStringLiteral("%1 entries whose keys are missing or wrong").arg(broken);
+    for (const FixtureFile::Background &b : backgrounds) {
+        const QPixmap picture(b.picture);
+        if (picture.isNull()) {
+            lost << QStringLiteral("%1: the picture cannot be read").arg(b.picture);
+            continue;
+        }
+        MyResizablePixmapItem *item = addBackground(picture, b.picture);
+        item->setPictureRect(QRectF(0, 0, b.width, b.height));
+        item->setPos(b.x, b.y);
+    }
+    return lost;
 }
 
 bool light_Form::writeFixtureFile(const QString &path)
@@ -131,7 +168,18 @@ bool light_Form::writeFixtureFile(const QString &path)
         place.picture = item->pixPath;
         placements.insert(item->getFixtureName(), place);
     }
-    const QByteArray bytes = FixtureFile::build(GlobalData::instance().getAllLightFixtures().values(), placements);
+    QList<FixtureFile::Background> backgrounds;
+    // Bottom first, so that a reopened stage stacks them as they were.
+    const QList<QGraphicsItem *> items = scene ? scene->items(Qt::AscendingOrder) : QList<QGraphicsItem *>();
+    for (const QGraphicsItem *item : items) {
+        const auto *picture = dynamic_cast<const MyResizablePixmapItem *>(item);
+        if (!picture || picture->picturePath.isEmpty())
+            continue;
+        const QRectF r = picture->mapRectToScene(picture->pictureRect());
+        backgrounds.append({picture->picturePath, r.x(), r.y(), r.width(), r.height()});
+    }
+    const QByteArray bytes =
+        FixtureFile::build(GlobalData::instance().getAllLightFixtures().values(), placements, backgrounds);
     if (!FixtureFile::write(path, bytes)) {
         qDebug() << "fixture file not written:" << path;
         Messages::warning(QStringLiteral("Save Failed"), QStringLiteral("无法打开文件进行写入"), this);

@@ -248,6 +248,8 @@ void light_Form::releaseLatchedNotes(KeyboardWidget *keyboard)
     const QList<int> latched = (notes ? noteLatched : atLatched).clear();
     if (midiConnected) {
         const QString zero = QStringLiteral("0");
+        // The box turns them off with the rules of the channel they went out on.
+        simulatedChannel = latchChannel;
         for (int note : latched) {
             if (notes) {
                 sendnote(latchChannel, note, 0);
@@ -259,6 +261,7 @@ void light_Form::releaseLatchedNotes(KeyboardWidget *keyboard)
                 updateFixtureDmxValue_at(note, 0);
             }
         }
+        simulatedChannel = 0;
     }
     keyboard->unlatchAll();
 }

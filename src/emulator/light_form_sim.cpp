@@ -57,7 +57,7 @@ void light_Form::syncRuleSource()
     RuleSource &rules = sim.rules();
     rules.table = tableModel;
     rules.mirror = &ruleMirror;
-    rules.channelText = selectedChannelText();
+    rules.channelText = simulatedChannel > 0 ? QString::number(simulatedChannel) : selectedChannelText();
     rules.coefficient = coefficient;
     monitor.rules() = rules;
 }

@@ -228,11 +228,25 @@ void light_Form::chooseBackgroundPicture(const QPoint &globalPos)
                           this);
         return;
     }
-    auto *item = new MyResizablePixmapItem(picture);
-    item->setZValue(-1000);
-    scene->addItem(item);
+    const PictureStore::Result stored = PictureStore::store(path, pixFolder);
+    if (stored.outcome != PictureStore::Outcome::Stored) {
+        Messages::warning(QStringLiteral("Warning"),
+                          PictureStore::failureText(stored, pixFolder) + QStringLiteral("; no background was added."),
+                          this);
+        return;
+    }
+    MyResizablePixmapItem *item = addBackground(picture, stored.path);
     const QRectF bounds = item->boundingRect();
     item->setPos(scene->sceneRect().center() - QPointF(bounds.width() / 2, bounds.height() / 2));
+}
+
+MyResizablePixmapItem *light_Form::addBackground(const QPixmap &picture, const QString &storedPath)
+{
+    auto *item = new MyResizablePixmapItem(picture);
+    item->picturePath = storedPath;
+    item->setZValue(-1000);
+    scene->addItem(item);
+    return item;
 }
 
 QList<QList<QString>> light_Form::candidateRows() const

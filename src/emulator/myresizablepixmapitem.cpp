@@ -28,6 +28,13 @@ MyResizablePixmapItem::MyResizablePixmapItem(const QPixmap &pixmap)
     setAcceptHoverEvents(true);
 }
 
+void MyResizablePixmapItem::setPictureRect(const QRectF &r)
+{
+    prepareGeometryChange();
+    rect = r.normalized();
+    update();
+}
+
 QRectF MyResizablePixmapItem::boundingRect() const
 {
     if (rect.width() <= 1 || rect.height() <= 1)

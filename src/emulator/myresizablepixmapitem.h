@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
+#include <QString>
 
 class MyResizablePixmapItem : public QGraphicsItem
 {
@@ -17,6 +18,10 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     HandleType handleAtPoint(const QPointF &point) const;
     QRectF pictureRect() const { return rect; }
+    // A rectangle restored from a file; the picture is drawn scaled into it.
+    void setPictureRect(const QRectF &r);
+    // The picture's file in the "pix" folder, kept with the fixture project.
+    QString picturePath;
     static Qt::CursorShape cursorOf(HandleType handle);
 
 protected:

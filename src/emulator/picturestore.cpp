@@ -19,6 +19,16 @@ QString defaultFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/pix");
 }
 
+QString failureText(const Result &result, const QString &folder)
+{
+    switch (result.outcome) {
+    case Outcome::CannotCreateFolder: return QStringLiteral("Failed to create directory %1").arg(folder);
+    case Outcome::CannotCopy: return QStringLiteral("Failed to copy the file to pix dir");
+    case Outcome::Stored: break;
+    }
+    return {};
+}
+
 bool sameContent(const QString &a, const QString &b)
 {
     QFile fa(a), fb(b);

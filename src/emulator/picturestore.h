@@ -21,6 +21,9 @@ QString defaultFolder();
 // picture already holds a name.
 Result store(const QString &source, const QString &folder);
 
+// What the user is told when `result` was not stored in `folder`; empty when it was.
+QString failureText(const Result &result, const QString &folder);
+
 bool sameContent(const QString &a, const QString &b);
 
 } // namespace PictureStore

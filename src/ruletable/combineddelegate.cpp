@@ -6,12 +6,15 @@
 #include "rulecheck.h"
 #include "ruletable.h"
 #include "textcontrast.h"
+#include "typedcell.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 
@@ -110,6 +113,14 @@ QWidget *CombinedDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
     combo->setStyle(style);
     combo->setProperty("index", where);
     combo->addItems(items);
+    if (takesTypedValues(index.column())) {
+        // Typed characters build the value; the list stays for the mouse. Without a
+        // completer nothing is added to what the user typed.
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setCompleter(nullptr);
+        combo->lineEdit()->installEventFilter(const_cast<CombinedDelegate *>(this));
+    }
     // The cell's exact text, when an item reads it, is chosen afterwards by setEditorData.
     const int start = CellEditors::startItem(index.column(), index.data().toString());
     if (start >= 0)
@@ -120,6 +131,91 @@ QWidget *CombinedDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
     return combo;
 }
 
+bool CombinedDelegate::takesTypedValues(int column)
+{
+    switch (column) {
+    case RuleTable::Dmx:
+    case RuleTable::Controller:
+    case RuleTable::Channel:
+    case RuleTable::Fixed:
+    case RuleTable::FadeIn:
+    case RuleTable::FadeOut:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<CellRules::Verdict> CombinedDelegate::typedVerdict(const QWidget *editor, const QModelIndex &index) const
+{
+    const auto *combo = qobject_cast<const QComboBox *>(editor);
+    if (!combo || !combo->isEditable() || !index.isValid())
+        return std::nullopt;
+    const QString status = index.sibling(index.row(), RuleTable::Status).data().toString();
+    return TypedCell::check(index.column(), combo->currentText(), status, cnum);
+}
+
+void CombinedDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    if (!combo || !combo->isEditable()) {
+        QStyledItemDelegate::setEditorData(editor, index);
+        return;
+    }
+    const QString text = index.data(Qt::EditRole).toString();
+    const int item = combo->findText(text, Qt::MatchExactly);
+    if (item >= 0)
+        combo->setCurrentIndex(item);
+    combo->setEditText(text);
+    // Typing replaces the value shown, as in a spreadsheet cell.
+    combo->lineEdit()->selectAll();
+}
+
+void CombinedDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    const std::optional<CellRules::Verdict> verdict = typedVerdict(editor, index);
+    if (!verdict) {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    // An editor closed on the cell's own text leaves the cell as it is (an alias, a name).
+    const QString current = index.data(Qt::EditRole).toString();
+    if (static_cast<QComboBox *>(editor)->currentText() == current)
+        return;
+    if (verdict->accepted && verdict->text != current)
+        model->setData(index, verdict->text, Qt::EditRole);
+}
+
+bool CombinedDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    auto *line = qobject_cast<QLineEdit *>(object);
+    auto *combo = line ? qobject_cast<QComboBox *>(line->parentWidget()) : nullptr;
+    if (!combo)
+        return QStyledItemDelegate::eventFilter(object, event);
+    // The editor's own events (focus, commit on Enter) reach the base filter through the combo.
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab && key != Qt::Key_Backtab)
+        return false;
+    const QModelIndex index = editedIndex(combo);
+    const std::optional<CellRules::Verdict> verdict = typedVerdict(combo, index);
+    if (!verdict)
+        return false;
+    if (!verdict->accepted) {
+        // Refused in place: the editor stays open with the text, and nothing is written.
+        QToolTip::showText(line->mapToGlobal(QPoint(0, line->height())), verdict->reason, line);
+        Q_EMIT typedValueRefused(verdict->reason);
+        return true;
+    }
+    if (line->text() != verdict->text)
+        line->setText(verdict->text);
+    // A typed value completes an empty row as a picked one does.
+    if (!verdict->text.isEmpty())
+        fillEmptyRow(index);
+    return false;
+}
+
 void CombinedDelegate::change_cnum(int value)
 {
     cnum = value;
@@ -128,8 +224,12 @@ void CombinedDelegate::change_cnum(int value)
 void CombinedDelegate::onTextChanged(int)
 {
     const QModelIndex index = editedIndex(sender());
-    if (!index.isValid())
-        return;
+    if (index.isValid())
+        fillEmptyRow(index);
+}
+
+void CombinedDelegate::fillEmptyRow(const QModelIndex &index)
+{
     auto *model = const_cast<QAbstractItemModel *>(index.model());
     const int row = index.row();
     const int columns = model->columnCount();
@@ -175,6 +275,9 @@ void CombinedDelegate::paintMarker(QPainter *painter, const QRect &rect, int row
         break;
     case RuleCheck::Incomplete:
         CellPainting::drawIncompleteMarker(painter, rect);
+        break;
+    case RuleCheck::Invalid:
+        CellPainting::drawRowMarker(painter, rect, QColor(0xAB, 0x47, 0xBC), QStringLiteral("?"));
         break;
     }
 }

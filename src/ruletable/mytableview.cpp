@@ -2,7 +2,7 @@
 
 #include "aliaseditdialog.h"
 #include "edithistory.h"
-#include "cellrules.h"
+#include "checkedpaste.h"
 #include "ruletable.h"
 #include "ruletsv.h"
 #include "tableedits.h"
@@ -159,55 +159,68 @@ void MyTableView::copySelection()
     QGuiApplication::clipboard()->setText(m_sharedText);
 }
 
+CheckedPaste::Area MyTableView::pasteArea() const
+{
+    // A paste starts at the selection's top-left cell, wherever the drag that made it ended.
+    const QModelIndexList indexes = selectedIndexes();
+    const QModelIndex current = currentIndex();
+    if (indexes.isEmpty())
+        return {current.row(), current.column(), 1, 1};
+    int top = indexes.first().row();
+    int bottom = top;
+    int left = indexes.first().column();
+    int right = left;
+    for (const QModelIndex &index : indexes) {
+        top = qMin(top, index.row());
+        bottom = qMax(bottom, index.row());
+        left = qMin(left, index.column());
+        right = qMax(right, index.column());
+    }
+    return {top, left, bottom - top + 1, right - left + 1};
+}
+
 void MyTableView::pasteSelection()
 {
     QAbstractItemModel *rules = model();
-    const QModelIndex current = currentIndex();
-    if (!rules || !current.isValid())
+    if (!rules || !currentIndex().isValid())
         return;
     // Text another program put on the clipboard since our own copy is pasted as such.
     const QString shared = QGuiApplication::clipboard()->text();
     if (!shared.isEmpty() && shared != m_sharedText) {
-        pasteText(shared, current);
+        pasteText(shared, currentIndex());
         return;
     }
     if (clipboardRows.isEmpty())
         return;
-    EditHistory::Step step(editHistory, QStringLiteral("Paste"));
-    const QList<TableEdits::CellText> targets = TableEdits::pasteTargets(
-        clipboardRows, current.row(), current.column(), rules->rowCount(), rules->columnCount());
-    for (const TableEdits::CellText &cell : targets)
-        rules->setData(rules->index(cell.row, cell.column), cell.text);
+    const CheckedPaste::Result paste =
+        CheckedPaste::place(clipboardRows, pasteArea(), rules->rowCount(), rules->columnCount(), cnum);
+    writePaste(paste.cells, paste.refused);
 }
 
 void MyTableView::pasteText(const QString &text, const QModelIndex &current)
 {
     QAbstractItemModel *rules = model();
-    const RuleTsv::Paste paste = RuleTsv::paste(text, current.row(), current.column(), rules->rowCount(),
-                                                rules->columnCount(), cnum);
+    CheckedPaste::Area area = pasteArea();
+    if (current != currentIndex() || !selectionModel()->isSelected(current))
+        area = {current.row(), current.column(), 1, 1};
+    const RuleTsv::Paste paste = RuleTsv::paste(text, area, rules->rowCount(), rules->columnCount(), cnum);
     if (!paste.error.isEmpty()) {
         Q_EMIT pasteRefused(QStringLiteral("Nothing was pasted: %1").arg(paste.error));
         return;
     }
-    if (!paste.cells.isEmpty()) {
+    writePaste(paste.cells, paste.refused);
+}
+
+void MyTableView::writePaste(const QList<TableEdits::CellText> &cells, const QList<CheckedPaste::Refusal> &refused)
+{
+    QAbstractItemModel *rules = model();
+    if (!cells.isEmpty()) {
         EditHistory::Step step(editHistory, QStringLiteral("Paste"));
-        for (const TableEdits::CellText &cell : paste.cells)
+        for (const TableEdits::CellText &cell : cells)
             rules->setData(rules->index(cell.row, cell.column), cell.text);
     }
-    if (paste.refused.isEmpty())
-        return;
-    static const QStringList titles = CellRules::columnTitles();
-    QStringList lines{QStringLiteral("%1 cells were pasted; %2 were refused and left as they were:")
-                          .arg(paste.cells.size())
-                          .arg(paste.refused.size())};
-    constexpr int Named = 10;
-    for (int i = 0; i < paste.refused.size() && i < Named; ++i) {
-        const RuleTsv::Refusal &r = paste.refused.at(i);
-        lines << QStringLiteral("SN %1, %2: %3").arg(r.row + 1).arg(titles.value(r.column), r.reason);
-    }
-    if (paste.refused.size() > Named)
-        lines << QStringLiteral("and %1 more.").arg(paste.refused.size() - Named);
-    Q_EMIT pasteRefused(lines.join(QLatin1Char('\n')));
+    if (!refused.isEmpty())
+        Q_EMIT pasteRefused(CheckedPaste::report(cells.size(), refused));
 }
 
 void MyTableView::clearSelectedCells()

@@ -2,6 +2,8 @@
 // and paste, Delete, the SN context menu), each gesture one step of the edit history.
 #pragma once
 
+#include "checkedpaste.h"
+
 #include <QList>
 #include <QPoint>
 #include <QPointer>
@@ -74,6 +76,10 @@ private:
     bool selectedRowSpan(int *first, int *last) const;
     void fillCell(int row, int column, const QStringList &aliases);
     void clearSelectedCells();
+    // The selection's bounding cells, else the current cell.
+    CheckedPaste::Area pasteArea() const;
+    // Writes checked cells as one step and names the refused ones to the user.
+    void writePaste(const QList<TableEdits::CellText> &cells, const QList<CheckedPaste::Refusal> &refused);
 
     QStandardItemModel *remarkModel = nullptr;
     bool isEditing() const;

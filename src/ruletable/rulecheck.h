@@ -1,7 +1,8 @@
 // Live check of the rule table: conflicting rules, DMX channels driven by several
-// messages, and incomplete rows, kept up to date one edited row at a time.
+// messages, incomplete rows and cells whose text their column cannot store, kept up to date one edited row at a time.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,7 +16,7 @@ class RuleCheck
 {
 public:
     // In the order a row lists them: a conflict matters most.
-    enum Kind { Conflict, Note, Incomplete };
+    enum Kind { Conflict, Note, Incomplete, Invalid };
 
     struct Marker
     {
@@ -73,6 +74,8 @@ private:
         int partners = 0;  // rules of the same message on the same DMX channel
         std::array<int, NamedPartners> named{-1, -1, -1};
         int messages = 0;  // different messages on the DMX channel when more than one
+        int invalid = 0;   // bit c set: the text of rule cell c is not one its column stores
+        int shared = 0;    // rules of the same message on other DMX channels
         bool operator==(const Findings &) const = default;
     };
 
@@ -89,14 +92,22 @@ private:
 
     static Rule parse(const QStringList &cells);
     static int missingCells(const QStringList &cells);
+    static int invalidCells(const QStringList &cells);
     QString conflictText(int row) const;
     QString noteText(int row) const;
     QString incompleteText(int row) const;
+    QString invalidText(int row) const;
+    QString sharedText(int row) const;
+    static int messageKey(const Rule &rule) { return rule.status * 256 + rule.number; }
+    static bool channelsMeet(const Rule &a, const Rule &b) { return a.channel == 0 || b.channel == 0 || a.channel == b.channel; }
+    void recheckMessage(int key, std::vector<Findings> *before, QList<int> *touched);
     void recheckChannel(int dmx, std::vector<Findings> *before, QList<int> *touched);
 
     std::vector<Rule> m_rules;
     std::vector<Findings> m_findings;
     // Active rows by DMX channel (1..1024), ascending: an edit touches only its channels.
     std::vector<QList<int>> m_byDmx = std::vector<QList<int>>(1025);
+    // Active rows by message, ascending: one message answered on several DMX channels.
+    QHash<int, QList<int>> m_byMessage;
     std::vector<Slot> m_sorted;  // kept to spare an allocation per checked channel
 };

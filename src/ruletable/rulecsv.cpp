@@ -112,7 +112,8 @@ Import importTable(const QByteArray &data, int cnum, int rowCount)
         const DelimitedText::Record &record = parsed.records.at(i);
         if (isBlank(record))
             continue;
-        const auto refuse = [&](const QString &reason) { result.refused << Refusal{record.line, reason}; };
+        int lineSn = 0;
+        const auto refuse = [&](const QString &reason) { result.refused << Refusal{record.line, reason, lineSn}; };
         if (!record.error.isEmpty()) {
             refuse(record.error);
             continue;
@@ -127,6 +128,7 @@ Import importTable(const QByteArray &data, int cnum, int rowCount)
             refuse(QStringLiteral("SN \"%1\" names no row 1 .. %2").arg(record.fields.at(RuleTable::SN)).arg(rowCount));
             continue;
         }
+        lineSn = sn;
         if (lineOfRow.at(sn - 1) != 0) {
             refuse(QStringLiteral("SN %1 was given before, on line %2").arg(sn).arg(lineOfRow.at(sn - 1)));
             continue;

@@ -33,6 +33,7 @@ struct Refusal
 {
     int line = 0;  // line of the file, from 1
     QString reason;
+    int sn = 0;    // the SN the line names, 0 when it names none
 };
 
 struct Import

@@ -1,6 +1,5 @@
 #include "ruletsv.h"
 
-#include "cellrules.h"
 #include "delimitedtext.h"
 
 namespace RuleTsv {
@@ -12,6 +11,13 @@ QString encode(const QList<QStringList> &block)
 
 Paste paste(const QString &text, int row, int column, int rowCount, int columnCount, int cnum)
 {
+    return paste(text, CheckedPaste::Area{row, column, 1, 1}, rowCount, columnCount, cnum);
+}
+
+Paste paste(const QString &text, const CheckedPaste::Area &area, int rowCount, int columnCount, int cnum)
+{
+    const int row = area.row;
+    const int column = area.column;
     Paste result;
     if (text.size() > MaxTextLength) {
         result.error = QStringLiteral("The clipboard text is too long to paste (more than %1 characters).")
@@ -34,15 +40,9 @@ Paste paste(const QString &text, int row, int column, int rowCount, int columnCo
         buffer << record.fields;
     }
 
-    const QList<TableEdits::CellText> targets = TableEdits::pasteTargets(buffer, row, column, rowCount, columnCount);
-    result.cells.reserve(targets.size());
-    for (const TableEdits::CellText &target : targets) {
-        const CellRules::Verdict verdict = CellRules::check(target.column, target.text, cnum);
-        if (verdict.accepted)
-            result.cells << TableEdits::CellText{target.row, target.column, verdict.text};
-        else
-            result.refused << Refusal{target.row, target.column, verdict.reason};
-    }
+    CheckedPaste::Result placed = CheckedPaste::place(buffer, area, rowCount, columnCount, cnum);
+    result.cells = std::move(placed.cells);
+    result.refused << placed.refused;
     return result;
 }
 

@@ -2,6 +2,7 @@
 // clipboard.
 #pragma once
 
+#include "checkedpaste.h"
 #include "tableedits.h"
 
 #include <QList>
@@ -17,12 +18,7 @@ constexpr qsizetype MaxTextLength = 16 * 1024 * 1024;
 // row, cells quoted only where they hold a tab, a quote or a line break.
 QString encode(const QList<QStringList> &block);
 
-struct Refusal
-{
-    int row = 0;     // table row and column the cell was meant for
-    int column = 0;
-    QString reason;
-};
+using Refusal = CheckedPaste::Refusal;
 
 struct Paste
 {
@@ -35,5 +31,7 @@ struct Paste
 // by its column's rules; cells outside the table or in the SN column are dropped, as the
 // table's own paste drops them.
 Paste paste(const QString &text, int row, int column, int rowCount, int columnCount, int cnum);
+// The same onto a selected area, the block repeated where it fits (CheckedPaste::place).
+Paste paste(const QString &text, const CheckedPaste::Area &area, int rowCount, int columnCount, int cnum);
 
 } // namespace RuleTsv

@@ -8,6 +8,8 @@ list(APPEND LUMETRA_CORE_SOURCES
   ruletable/rowcycle.cpp
   ruletable/cellrules.cpp
   ruletable/delimitedtext.cpp
+  ruletable/checkedpaste.cpp
+  ruletable/typedcell.cpp
   ruletable/ruletsv.cpp
   ruletable/rulecsv.cpp
   ruletable/rulecheck.cpp

@@ -94,9 +94,15 @@ void TestProjectDocument::tableFromElsewhereIsUnsavedOnlyWithAFile()
     QFETCH(bool, modified);
     Fixture f;
     f.document->setPath(path);
-    f.document->replacedAfterQueuedRows();
+    f.document->tableFromBox();
+    // Bound to no file at once: a Save now asks for a name.
+    QVERIFY(f.document->path().isEmpty());
+    QVERIFY(f.document->isBoxTable());
     QVERIFY(!f.document->isModified());
     QTRY_COMPARE(f.document->isModified(), modified);
+    QCOMPARE(f.document->windowTitle(),
+             modified ? QStringLiteral("ZKQ-1024 table* - Lumetra") : QStringLiteral("ZKQ-1024 table - Lumetra"));
+    QCOMPARE(f.document->displayName(), QStringLiteral("ZKQ-1024 table"));
 }
 
 void TestProjectDocument::saveThenOpenComesBackSaved()

@@ -3,6 +3,7 @@
 #include "edithistory.h"
 #include "mainwindow.h"
 #include "projectdocument.h"
+#include "statusline.h"
 #include "projectfile.h"
 #include "rulerecord.h"
 #include "ruletable.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
@@ -111,6 +113,7 @@ private Q_SLOTS:
     void saveFileWithoutPathAsksForOne();
     void saveRefusedForShortTable();
     void saveFailureIsReported();
+    void failedSaveAsKeepsTheWindow();
     void failedSaveKeepsTheFormerFile();
     void titleShowsUnsavedChanges();
     void tableFromTheBoxIsNotTheFiles();
@@ -301,18 +304,27 @@ void TestWidgetProject::openFailureChangesNothing()
     Widget w;
     readFromBox(w);
     w.remarkModel->item(0)->setText("mine");
+    QVERIFY(w.saveProject(dir.file("show.txt")));
+    user.boxes.clear();
+    editRemark(w, 1, "unsaved");
     const QList<QStringList> rules = ruleTexts(w);
+    const int steps = w.editHistory->count();
     QSignalSpy changed(&w, &Widget::table_change);
 
+    user.answers = {1}; // discard the unsaved remark, then the open fails
     user.fileAnswer = path;
     w.open_midi_file();
-    QCOMPARE(user.texts(), QStringList{message});
-    QCOMPARE(user.boxes.first().title, QStringLiteral("Error"));
-    QCOMPARE(user.boxes.first().icon, Messages::Icon::Critical);
-    QVERIFY(!user.boxes.first().parent);
-    // Nothing may point a later Save at a file that is not this table's.
-    QVERIFY(w.projectDocument->path().isEmpty());
-    QCOMPARE(w.windowTitle(), QStringLiteral("Lumetra"));
+    QCOMPARE(user.texts().mid(1), QStringList{message});
+    QCOMPARE(user.boxes.last().title, QStringLiteral("Error"));
+    QCOMPARE(user.boxes.last().icon, Messages::Icon::Critical);
+    QVERIFY(!user.boxes.last().parent);
+    // The window still shows the project it showed, unsaved edit and history included.
+    QCOMPARE(w.projectDocument->path(), dir.file("show.txt"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("show.txt* - Lumetra"));
+    w.statusLine->refresh();
+    QCOMPARE(w.statusLine->fileLabel->text(), QStringLiteral("show.txt (unsaved changes)"));
+    QCOMPARE(w.editHistory->count(), steps);
+    QCOMPARE(RuleTable::cellText(w.remarkModel, 1, 0), QStringLiteral("unsaved"));
     // Anything the refused file set going would be queued or in the pool by now.
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
@@ -339,6 +351,8 @@ void TestWidgetProject::checksumMismatchAsksFirst()
     writeFile("damaged.txt", file);
     Widget w;
     readFromBox(w);
+    QVERIFY(w.saveProject(dir.file("show.txt")));
+    user.boxes.clear();
     const QList<QStringList> rules = ruleTexts(w);
 
     user.answer = answer;
@@ -352,7 +366,7 @@ void TestWidgetProject::checksumMismatchAsksFirst()
         QCOMPARE(w.projectDocument->path(), QStringLiteral("damaged.txt"));
     } else {
         QCOMPARE(ruleTexts(w), rules);
-        QVERIFY(w.projectDocument->path().isEmpty());
+        QCOMPARE(w.projectDocument->path(), dir.file("show.txt"));
     }
 }
 
@@ -494,6 +508,24 @@ void TestWidgetProject::saveFailureIsReported()
     QVERIFY(w.tableStream.isEmpty());
 }
 
+void TestWidgetProject::failedSaveAsKeepsTheWindow()
+{
+    ScratchDir dir;
+    FakeUser user;
+    Widget w;
+    readFromBox(w);
+    QVERIFY(w.saveProject(dir.file("show.txt")));
+    editRemark(w, 0, "unsaved");
+    user.boxes.clear();
+    user.fileAnswer = dir.file("no such folder/other.txt");
+    QVERIFY(!w.save_As_file());
+    QCOMPARE(user.boxes.size(), 1);
+    QCOMPARE(user.boxes.first().title, QStringLiteral("Error"));
+    QCOMPARE(w.projectDocument->path(), dir.file("show.txt"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("show.txt* - Lumetra"));
+    QVERIFY(w.projectDocument->isModified());
+}
+
 void TestWidgetProject::failedSaveKeepsTheFormerFile()
 {
 #ifdef Q_OS_UNIX
@@ -580,12 +612,30 @@ void TestWidgetProject::tableFromTheBoxIsNotTheFiles()
     records[0] = QByteArray(8, '\0');
     RuleTable::resetRemarks(w.remarkModel);
     w.rec_data(records);
-    QTRY_COMPARE(w.windowTitle(), QStringLiteral("show.txt* - Lumetra"));
+    // The box's table is not the file's: the window lets go of the file at once.
+    QVERIFY(w.projectDocument->path().isEmpty());
+    QTRY_COMPARE(w.windowTitle(), QStringLiteral("ZKQ-1024 table* - Lumetra"));
+    w.statusLine->refresh();
+    QCOMPARE(w.statusLine->fileLabel->text(), QStringLiteral("ZKQ-1024 table (unsaved changes)"));
 
     user.boxes.clear();
     user.answer = 2; // Cancel
     QVERIFY(!w.close());
     QCOMPARE(user.texts(), QStringList{"The table has unsaved changes.\nDo you want to save them?"});
+    QCOMPARE(readAll(dir.file("show.txt")), saved);
+
+    // Save, also Save in the question, asks for a name; a cancelled dialog writes nothing.
+    user.boxes.clear();
+    user.fileRequests.clear();
+    user.fileAnswer.clear();
+    QVERIFY(!w.save_file());
+    user.answer = 0; // Save
+    QVERIFY(!w.close());
+    QCOMPARE(user.fileRequests.size(), 2);
+    QCOMPARE(readAll(dir.file("show.txt")), saved);
+    user.fileAnswer = dir.file("box.txt");
+    QVERIFY(w.save_file());
+    QCOMPARE(w.windowTitle(), QStringLiteral("box.txt - Lumetra"));
     QCOMPARE(readAll(dir.file("show.txt")), saved);
 }
 

@@ -289,7 +289,8 @@ void TestWidgetSheet::copyPutsTabSeparatedText()
     QTest::keyClick(s.rules, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("12\tNote\t60 / C4\n\t\t\n"));
     // Our own copy still pastes through the private buffer.
-    s.rules->setCurrentIndex(s.w.ruleModel->index(20, RuleTable::Dmx));
+    // A click on the cell: the paste starts there, not at the copied block still selected.
+    s.rules->selectionModel()->setCurrentIndex(s.w.ruleModel->index(20, RuleTable::Dmx), QItemSelectionModel::ClearAndSelect);
     QTest::keyClick(s.rules, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(RuleTable::cellText(s.w.ruleModel, 20, RuleTable::Status), QStringLiteral("Note"));
 }
@@ -316,8 +317,11 @@ void TestWidgetSheet::csvRoundTrip()
     Shown s;
     s.w.remarkModel->setData(s.w.remarkModel->index(40, 0), "fog, \"big\" one");
     const QList<TableEdits::TableRow> before = TableEdits::readRows(s.w.ruleModel, s.w.remarkModel);
-    s.user.fileAnswer = s.scratch.file("table.csv");
+    // A name without a suffix takes the filter's.
+    s.user.fileAnswer = s.scratch.file("table");
     s.w.exportCsv();
+    QVERIFY(!QFile::exists(s.user.fileAnswer));
+    s.user.fileAnswer = s.scratch.file("table.csv");
     QVERIFY(readAll(s.user.fileAnswer).contains("\"fog, \"\"big\"\" one\""));
     RuleTable::clearTable(s.w.ruleModel, s.w.remarkModel);
     const QList<TableEdits::TableRow> cleared = TableEdits::readRows(s.w.ruleModel, s.w.remarkModel);
@@ -339,7 +343,7 @@ void TestWidgetSheet::csvImportReportsRefusedLines()
     s.w.importCsv();
     QCOMPARE(RuleTable::cellText(s.w.ruleModel, 0, RuleTable::Dmx), QStringLiteral("5"));
     QCOMPARE(s.user.boxes.size(), 1);
-    QVERIFY2(s.user.texts().first().contains("Line 3"), qPrintable(s.user.texts().first()));
+    QVERIFY2(s.user.texts().first().contains("Line 3 (SN 2): Status cannot be \"Loud\""), qPrintable(s.user.texts().first()));
     // A file that is no table changes nothing.
     writeFile(s.user.fileAnswer, QByteArray("\x00\x01 not a table", 14));
     s.w.editHistory->undo();

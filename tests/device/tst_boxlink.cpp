@@ -80,6 +80,8 @@ private Q_SLOTS:
     void connectTimesOut();
     void setKeepsTheWindowAlive();
     void unconfirmedSetTimesOut();
+    void strayDownloadSuccessIsIgnored();
+    void setClearsAStaleComparison();
     void statusLineShowsTheLinkAndASet();
     void statusLineShowsAReadSoFar();
 
@@ -508,6 +510,10 @@ void TestBoxLink::setKeepsTheWindowAlive()
 
     QTRY_VERIFY(bar->value() >= 50); // the window handles events half way through
     QVERIFY(window->serialPort->isSending());
+    // One figure everywhere, and the notice informs rather than warns.
+    QCOMPARE(window->statusLine->progressBar->value(), bar->value());
+    QCOMPARE(window->serialPort->busyNotice->icon(), QMessageBox::Information);
+    QCOMPARE(window->serialPort->busyNotice->text(), QStringLiteral("Data is being sent..."));
     QVERIFY(stored.wait());
     QCOMPARE(received, window->tableStream);
     QCOMPARE(progress.count(), 98);
@@ -533,6 +539,42 @@ void TestBoxLink::unconfirmedSetTimesOut()
     QVERIFY(warnings().first().startsWith("The device did not confirm that it stored the configuration."));
     QVERIFY(!window->serialPort->busyNotice->isVisible());
     QVERIFY(button("pushButton_2")->isEnabled());
+
+    // The box confirms after all: the user learns it; no success box claims a fresh Set.
+    window->serialPort->examineBlock("download success");
+    QCOMPARE(boxCount(QStringLiteral("Product is configured successfully!")), 0);
+    QCOMPARE(user->boxes.last().title, QStringLiteral("operate successfully"));
+    QCOMPARE(user->boxes.last().icon, Messages::Icon::Information);
+    QVERIFY(user->boxes.last().text.startsWith("The device has confirmed the last configuration after all"));
+    const qsizetype shown = user->boxes.size();
+    window->serialPort->examineBlock("download success");
+    QCOMPARE(user->boxes.size(), shown);
+}
+
+void TestBoxLink::strayDownloadSuccessIsIgnored()
+{
+    // With no link open, then while idle, then in noise before a Read's stream.
+    window->serialPort->examineBlock("download success");
+    connectToBox();
+    window->serialPort->examineBlock("xx download success yy");
+    QTest::mouseClick(button("pushButton"), Qt::LeftButton);
+    window->serialPort->examineBlock("download success");
+    QTRY_COMPARE(boxCount(QStringLiteral("Read successfully!")), 2);
+    QCOMPARE(boxCount(QStringLiteral("Product is configured successfully!")), 0);
+}
+
+void TestBoxLink::setClearsAStaleComparison()
+{
+    connectThenChangeTheBox();
+    window->device->compareWithBox();
+    QTRY_VERIFY(window->compareBar->countLabel->text().contains(QStringLiteral("differs from the box")));
+    QSignalSpy stored(box.get(), &PtyBox::tableStored);
+    QTest::mouseClick(button("pushButton_2"), Qt::LeftButton);
+    QVERIFY(stored.wait());
+    QTRY_COMPARE(boxCount(QStringLiteral("Product is configured successfully!")), 1);
+    QVERIFY(!window->compareBar->isHidden());
+    QCOMPARE(window->compareBar->countLabel->text(), QStringLiteral("The box holds the same rules as the screen."));
+    QVERIFY(!window->compareBar->differs(2, RuleTable::Dmx));
 }
 
 void TestBoxLink::statusLineShowsTheLinkAndASet()

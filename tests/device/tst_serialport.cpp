@@ -242,11 +242,8 @@ void TestSerialPort::downloadSuccessHidesNotice()
     port->busyNotice->show();
     port->examineBlock("download success");
     QVERIFY(!port->busyNotice->isVisible());
-    QCOMPARE(user->boxes.size(), 1);
-    QCOMPARE(user->boxes.first().title, QStringLiteral("operate successfully"));
-    QCOMPARE(user->boxes.first().text, QStringLiteral("Product is configured successfully!"));
-    QCOMPARE(user->boxes.first().buttons, QStringList{"OK"});
-    QVERIFY(!user->boxes.first().parent);
+    // Only the Set that waits for it tells the user (the main window's device session).
+    QVERIFY(user->boxes.isEmpty());
 }
 
 void TestSerialPort::upgradeReplies()
@@ -269,6 +266,7 @@ void TestSerialPort::busyNoticeHasNoButtons()
 {
     QMessageBox *notice = port->busyNotice.get();
     QCOMPARE(notice->windowTitle(), QStringLiteral("Warning"));
+    QCOMPARE(notice->icon(), QMessageBox::Information);
     QCOMPARE(notice->text(), QStringLiteral("Data is being sent..."));
     QVERIFY(!notice->parent());
     notice->show();

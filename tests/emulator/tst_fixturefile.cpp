@@ -66,6 +66,17 @@ QMap<QString, FixtureFile::Placement> washPlacement()
     return {{QStringLiteral("Wash, left"), p}};
 }
 
+QString describeBackgrounds(const FixtureFile::Contents &c)
+{
+    QStringList list;
+    for (const FixtureFile::Background &b : c.backgrounds)
+        list << QStringLiteral("%1@%2,%3 %4x%5").arg(b.picture).arg(b.x).arg(b.y).arg(b.width).arg(b.height);
+    return list.join(QLatin1String(" ; "));
+}
+
+const QList<FixtureFile::Background> twoBackgrounds = {{QStringLiteral("/data/pix/stage.png"), -20.5, 10, 640, 360.25},
+                                                       {QStringLiteral("/data/pix/truss.png"), 300, 0, 20, 900}};
+
 } // namespace
 
 class TestFixtureFile : public QObject
@@ -215,6 +226,83 @@ private slots:
         const FixtureFile::Contents c = FixtureFile::parse(json);
         QCOMPARE(c.error, ok ? Error::None : Error::BadFormat);
         QCOMPARE(describe(c), fixtures);
+    }
+
+    void backgroundsRoundTrip_data()
+    {
+        QTest::addColumn<bool>("withFixtures");
+        QTest::newRow("with the first fixture") << true;
+        QTest::newRow("a stage without fixtures") << false;
+    }
+
+    void backgroundsRoundTrip()
+    {
+        QFETCH(bool, withFixtures);
+        const QList<LightFixture> fixtures = withFixtures ? QList<LightFixture>{spot(), wash()} : QList<LightFixture>{};
+        const QByteArray bytes = FixtureFile::build(fixtures, washPlacement(), twoBackgrounds);
+        const FixtureFile::Contents c = FixtureFile::parse(bytes);
+        QCOMPARE(c.error, Error::None);
+        QVERIFY(c.hasBackgrounds);
+        QCOMPARE(c.brokenBackgrounds, 0);
+        QCOMPARE(describeBackgrounds(c), QStringLiteral("/data/pix/stage.png@-20.5,10 640x360.25 ; "
+                                                        "/data/pix/truss.png@300,0 20x900"));
+        // The backgrounds change nothing about the fixtures, and go nowhere else.
+        QCOMPARE(describe(c), describe(FixtureFile::parse(FixtureFile::build(fixtures, washPlacement()))));
+        QCOMPARE(bytes.count("stageBackgrounds"), 1);
+    }
+
+    void fileWithoutBackgroundsSaysNothingOfThem()
+    {
+        const FixtureFile::Contents c = FixtureFile::parse(expectedFile());
+        QCOMPARE(c.error, Error::None);
+        QCOMPARE(c.entries.size(), 2);
+        QVERIFY(!c.hasBackgrounds);
+        QVERIFY(c.backgrounds.isEmpty());
+        QCOMPARE(c.brokenBackgrounds, 0);
+        // No pictures, no key: the file is as it was before backgrounds were kept.
+        QCOMPARE(FixtureFile::build({spot(), wash()}, washPlacement(), {}), expectedFile());
+    }
+
+    void brokenBackgroundKeysAreCounted_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("backgrounds");
+        QTest::addColumn<int>("broken");
+        QTest::addColumn<int>("fixtures");
+        const QByteArray good = R"({"picture":"/p/a.png","x":1,"y":2,"width":30,"height":40})";
+        QTest::newRow("not an array") << QByteArray(R"([{"fixtureName":"A","stageBackgrounds":{}}])") << QString() << 1 << 1;
+        QTest::newRow("entry not an object")
+            << QByteArray(R"([{"fixtureName":"A","stageBackgrounds":[3,)" + good + "]}]") << "/p/a.png@1,2 30x40" << 1 << 1;
+        QTest::newRow("picture missing")
+            << QByteArray(R"([{"fixtureName":"A","stageBackgrounds":[{"x":1,"y":2,"width":30,"height":40}]}])")
+            << QString() << 1 << 1;
+        QTest::newRow("size as text")
+            << QByteArray(R"([{"fixtureName":"A","stageBackgrounds":[{"picture":"/p/a.png","x":1,"y":2,"width":"30","height":40}]}])")
+            << QString() << 1 << 1;
+        QTest::newRow("size zero")
+            << QByteArray(R"([{"fixtureName":"A","stageBackgrounds":[{"picture":"/p/a.png","x":1,"y":2,"width":0,"height":40}]}])")
+            << QString() << 1 << 1;
+        QTest::newRow("size beyond any stage")
+            << QByteArray(R"([{"fixtureName":"A","stageBackgrounds":[{"picture":"/p/a.png","x":1,"y":2,"width":1e9,"height":40}]}])")
+            << QString() << 1 << 1;
+        QTest::newRow("holder of a stage without fixtures") << QByteArray("[{\"stageBackgrounds\":[" + good + "]}]")
+                                                            << "/p/a.png@1,2 30x40" << 0 << 0;
+        QTest::newRow("empty list") << QByteArray(R"([{"fixtureName":"A","stageBackgrounds":[]}])") << QString() << 0 << 1;
+    }
+
+    void brokenBackgroundKeysAreCounted()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, backgrounds);
+        QFETCH(int, broken);
+        QFETCH(int, fixtures);
+        const FixtureFile::Contents c = FixtureFile::parse(json);
+        // Broken backgrounds never cost the fixtures.
+        QCOMPARE(c.error, Error::None);
+        QCOMPARE(c.entries.size(), fixtures);
+        QVERIFY(c.hasBackgrounds);
+        QCOMPARE(describeBackgrounds(c), backgrounds);
+        QCOMPARE(c.brokenBackgrounds, broken);
     }
 
     void refusesMoreFixturesOrChannelsThanRules_data()

@@ -153,7 +153,7 @@ private slots:
         FixtureItem *item = stage.addFixture();
         stage.drag(QPointF(125, 115), to);
         QCOMPARE(item->pos(), pos);
-        QVERIFY(stage.scene.sceneRect().contains(item->sceneBoundingRect()));
+        QVERIFY(stage.scene.sceneRect().contains(item->mapRectToScene(item->rect())));
     }
 
     void clickSelectsTheSimulatedFixture()
@@ -188,6 +188,30 @@ private slots:
             for (int y = 163; y < 183 && !nameDrawn; ++y)
                 nameDrawn = image.pixelColor(x, y).lightness() > 128;
         QVERIFY(nameDrawn);
+    }
+
+    // The stage repaints only an item's bounds when it goes or moves: whatever it paints,
+    // outline and name included, must lie inside them, or a removed fixture stays drawn.
+    void paintsOnlyWithinItsBounds()
+    {
+        GlobalData &registry = GlobalData::instance();
+        registry.clearFixture();
+        registry.addLightFixture(rgbFixture(0, 255, 0, 255));
+        Stage stage;
+        FixtureItem *item = stage.addFixture();
+        item->setRect(0, 0, 60, 60);
+        QImage image(400, 300, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        stage.scene.render(&painter, QRectF(0, 0, 400, 300), QRectF(0, 0, 400, 300));
+        painter.end();
+        registry.clearFixture();
+        const QRectF bounds = item->sceneBoundingRect();
+        int outside = 0;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                outside += image.pixelColor(x, y).alpha() > 0 && !bounds.contains(QPointF(x + 0.5, y + 0.5));
+        QCOMPARE(outside, 0);
     }
 };
 

@@ -182,7 +182,7 @@ private slots:
         rig.add(QStringLiteral("B"));
         FixtureItem *third = rig.add(QStringLiteral("C"));
         QCOMPARE(third->pos(), QPointF(0, 40));
-        QVERIFY(rig.form.scene->sceneRect().contains(third->sceneBoundingRect()));
+        QVERIFY(rig.form.scene->sceneRect().contains(third->mapRectToScene(third->rect())));
     }
 
     void duplicateNameIsRefusedBeforeRegistering_data()
@@ -272,6 +272,7 @@ private slots:
             menus = entries;
             return 0;
         });
+        rig.form.pixFolder = dir.file(QStringLiteral("data/pix"));
         user.fileAnswer = pictureFile(dir.file(QStringLiteral("stage.png")), 400, 300);
         QTest::mouseClick(rig.viewport(), Qt::RightButton, {}, rig.at(QPointF(500, 500)));
         Messages::setMenuAnswerer({});
@@ -284,6 +285,76 @@ private slots:
         QCOMPARE(picture->pos(), QPointF(192, 142));
         QCOMPARE(picture->mapRectToScene(picture->pictureRect()), QRectF(192, 142, 400, 300));
         QCOMPARE(picture->zValue(), -1000.0);
+        // A copy in the "pix" folder, which a saved project names.
+        QCOMPARE(picture->picturePath, rig.form.pixFolder + QStringLiteral("/stage.png"));
+        QCOMPARE(readAll(picture->picturePath), readAll(user.fileAnswer));
+    }
+
+    void backgroundIsKeptWithTheProject()
+    {
+        ScratchDir dir;
+        FakeUser user;
+        Rig rig;
+        rig.form.scene->setSceneRect(0, 0, 800, 600);
+        rig.form.pixFolder = dir.file(QStringLiteral("data/pix"));
+        rig.add(QStringLiteral("Spot"));
+        Messages::setMenuAnswerer([](const QStringList &) { return 0; });
+        user.fileAnswer = pictureFile(dir.file(QStringLiteral("stage.png")), 400, 300);
+        QTest::mouseClick(rig.viewport(), Qt::RightButton, {}, rig.at(QPointF(500, 500)));
+        Messages::setMenuAnswerer({});
+        MyResizablePixmapItem *picture = onlyPicture(rig.form.scene);
+        QVERIFY(picture);
+        rig.drag(QPointF(192, 142), QPointF(242, 142));   // the top-left handle: 50 narrower
+        picture->setPos(picture->pos() + QPointF(-30, 20));
+        const QRectF saved = picture->mapRectToScene(picture->pictureRect());
+        QCOMPARE(saved.size(), QSizeF(350, 300));
+
+        const QString project = dir.file(QStringLiteral("rig.json"));
+        user.fileAnswer = project;
+        rig.form.on_pushButton_3_clicked();   // Save Project asks for the file
+        QVERIFY(readAll(project).contains("stageBackgrounds"));
+
+        // Elsewhere, of another size, across a New Project: the file puts it back.
+        picture->setPos(0, 0);
+        picture->setPictureRect(QRectF(0, 0, 50, 50));
+        user.textAnswer = QStringLiteral("Untitled");
+        rig.form.on_pushButton_8_clicked();
+        user.boxes.clear();
+        rig.form.on_pushButton_4_clicked();
+        QCOMPARE(user.texts(), QStringList{QStringLiteral("The fixture configuration has been successfully loaded.")});
+        picture = onlyPicture(rig.form.scene);
+        QVERIFY(picture);
+        QCOMPARE(picture->mapRectToScene(picture->pictureRect()), saved);
+        QCOMPARE(picture->picturePath, rig.form.pixFolder + QStringLiteral("/stage.png"));
+        QCOMPARE(picture->zValue(), -1000.0);
+        QCOMPARE(rig.form.fixtureItems.size(), 1);
+
+        // A picture gone from the folder: the fixtures load, the user is told what is missing.
+        QVERIFY(QFile::remove(picture->picturePath));
+        user.boxes.clear();
+        rig.form.on_pushButton_4_clicked();
+        QCOMPARE(user.boxes.size(), 2);
+        QCOMPARE(user.boxes.at(1).title, QStringLiteral("Stage Background"));
+        QVERIFY(user.boxes.at(1).text.contains(rig.form.pixFolder + QStringLiteral("/stage.png")));
+        QVERIFY(!onlyPicture(rig.form.scene));
+        QCOMPARE(rig.form.fixtureItems.size(), 1);
+    }
+
+    void fileWithoutBackgroundsLeavesTheStagesPictures()
+    {
+        ScratchDir dir;
+        FakeUser user;
+        Rig rig;
+        auto *picture = new MyResizablePixmapItem(QPixmap(200, 100));
+        rig.form.scene->addItem(picture);
+        picture->setPos(40, 30);
+        user.fileAnswer = dir.file(QStringLiteral("old.json"));
+        QFile::copy(QStringLiteral(LUMETRA_TEST_DATA "/fixtures_spot_wash.json"), user.fileAnswer);
+        rig.form.on_pushButton_4_clicked();
+        QCOMPARE(user.texts(), QStringList{QStringLiteral("The fixture configuration has been successfully loaded.")});
+        QCOMPARE(onlyPicture(rig.form.scene), picture);
+        QCOMPARE(picture->pos(), QPointF(40, 30));
+        QCOMPARE(rig.form.fixtureItems.size(), 2);
     }
 
     void refusedBackgroundAddsNothing_data()

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void labelsFollowTheConvention();
     void heldNotesReleased_data();
     void heldNotesReleased();
+    void noteReleasedOnChannelChangeGoesDarkOnStage();
     void showBoxesAndCaptions();
     void isGroupActive();
     void surfaceBuiltWhenFirstShown();
@@ -419,6 +420,21 @@ void TestPlayWindow::labelsFollowTheConvention()
     QCOMPARE(window->atKeyboard->key(120)->label, QStringLiteral("C10"));
     window->rec_combin(0);
     QCOMPARE(window->noteKeyboard->key(60)->label, QStringLiteral("C5"));
+}
+
+void TestPlayWindow::noteReleasedOnChannelChangeGoesDarkOnStage()
+{
+    makeWindow({{"Note", "60 / C4", "1", "ON"}});
+    connectWindow();
+    holdBox(0)->click();
+    MidiKeyButton *key = window->noteKeyboard->key(60);
+    QTest::mouseClick(key, Qt::LeftButton, {}, QPoint(key->width() / 2, 30));
+    QVERIFY(window->monitor.value(1) > 0);
+    service->sent.clear();
+    channelList()->setCurrentIndex(1); // channel 2
+    QCOMPARE(hexOf(service->sent), QByteArrayList{"80 3C 00"});
+    // The note off is simulated with channel 1's rules, as the box applies them.
+    QCOMPARE(window->monitor.value(1), 0);
 }
 
 void TestPlayWindow::heldNotesReleased_data()

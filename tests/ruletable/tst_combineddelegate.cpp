@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStyleOptionComboBox>
 #include <QTest>
@@ -44,6 +45,19 @@ public:
         return view.indexWidget(index);
     }
     QComboBox *openCombo(int row, int column) { return qobject_cast<QComboBox *>(open(row, column)); }
+
+    // As the user types on a current cell: the first key opens the editor and starts the
+    // value, the others go to the editor's line. Returns that line.
+    QLineEdit *type(int row, int column, const QString &text)
+    {
+        view.setCurrentIndex(model.index(row, column));
+        QTest::keyClick(&view, text.at(0).toLatin1());
+        auto *combo = qobject_cast<QComboBox *>(view.indexWidget(model.index(row, column)));
+        if (!combo || !combo->lineEdit())
+            return nullptr;
+        QTest::keyClicks(combo->lineEdit(), text.mid(1));
+        return combo->lineEdit();
+    }
 
     // What the user's choice of an item does: it becomes current and is reported activated.
     static void pick(QComboBox *combo, int item)
@@ -87,6 +101,10 @@ private Q_SLOTS:
     void cutTextShowsWholeAsToolTip();
     void textIsLegibleOnEveryRow_data();
     void textIsLegibleOnEveryRow();
+    void typedCharactersBuildTheValue_data();
+    void typedCharactersBuildTheValue();
+    void typedValueTheColumnCannotHoldIsRefusedInPlace();
+    void typedValueCompletesAnEmptyRow();
 };
 
 namespace {
@@ -390,10 +408,11 @@ void TestCombinedDelegate::namedCellsOpenOnTheirNumber_data()
     QTest::addColumn<QString>("cell");
     QTest::addColumn<int>("current");
     QTest::addColumn<QString>("committed");
-    QTest::newRow("DMX with alias") << int(RuleTable::Dmx) << "12-Spot" << 11 << "12";
-    QTest::newRow("DMX alias with digits") << int(RuleTable::Dmx) << "7-Par 64" << 6 << "7";
+    // An editor closed without typing leaves the cell's text as it was.
+    QTest::newRow("DMX with alias") << int(RuleTable::Dmx) << "12-Spot" << 11 << "12-Spot";
+    QTest::newRow("DMX alias with digits") << int(RuleTable::Dmx) << "7-Par 64" << 6 << "7-Par 64";
     QTest::newRow("DMX plain") << int(RuleTable::Dmx) << "300" << 299 << "300";
-    QTest::newRow("Controller note form") << int(RuleTable::Controller) << "60 / C4" << 60 << "60";
+    QTest::newRow("Controller note form") << int(RuleTable::Controller) << "60 / C4" << 60 << "60 / C4";
     QTest::newRow("Controller plain") << int(RuleTable::Controller) << "127" << 127 << "127";
 }
 
@@ -465,6 +484,76 @@ void TestCombinedDelegate::longTextShowsItsBeginning()
     QVERIFY(paint(QStringLiteral("4-Front wash stage left")) != paint(QString()));
     // ...while texts that fit are drawn whole.
     QVERIFY(paint(QStringLiteral("4-Front")) != paint(QStringLiteral("5-Front")));
+}
+
+void TestCombinedDelegate::typedCharactersBuildTheValue_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+    using namespace RuleTable;
+    QTest::newRow("DMX 12, type 5") << int(Dmx) << "Note" << "12" << "5" << "5";
+    QTest::newRow("DMX 1, type 1") << int(Dmx) << "Note" << "1" << "1" << "1";
+    QTest::newRow("DMX 12, type 300") << int(Dmx) << "Note" << "12" << "300" << "300";
+    QTest::newRow("DMX alias, type 12") << int(Dmx) << "Note" << "7-Front" << "12" << "12";
+    QTest::newRow("CC 70, type 7") << int(Controller) << "CC" << "70" << "7" << "7";
+    QTest::newRow("Note, type c#4") << int(Controller) << "Note" << "60 / C4" << "c#4" << "61 / C#4";
+    QTest::newRow("Note, type Db4") << int(Controller) << "Note" << "60 / C4" << "Db4" << "61 / C#4";
+    QTest::newRow("AT, type 60") << int(Controller) << "AT" << "0 / C-1" << "60" << "60 / C4";
+    QTest::newRow("Channel ALL, type 12") << int(Channel) << "Note" << "ALL" << "12" << "12";
+    QTest::newRow("Fixed OFF, type 200") << int(Fixed) << "Note" << "OFF" << "200" << "200";
+    QTest::newRow("Fade In 5, type off") << int(FadeIn) << "Note" << "5" << "off" << "OFF";
+}
+
+void TestCombinedDelegate::typedCharactersBuildTheValue()
+{
+    QFETCH(int, column);
+    QFETCH(QString, status);
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+    Table t;
+    t.setRow(3, {"4", "12", status, "60", "ALL", "OFF", "OFF", "OFF", "OFF", "ON"});
+    t.model.item(3, column)->setText(before);
+    QLineEdit *line = t.type(3, column, typed);
+    QVERIFY(line);
+    QTest::keyClick(line, Qt::Key_Return);
+    QTRY_VERIFY(!t.view.indexWidget(t.model.index(3, column)));
+    QCOMPARE(t.text(3, column), after);
+}
+
+void TestCombinedDelegate::typedValueTheColumnCannotHoldIsRefusedInPlace()
+{
+    Table t;
+    t.setRow(3, {"4", "12", "CC", "70", "ALL", "OFF", "OFF", "OFF", "OFF", "ON"});
+    const QStringList row = t.row(3);
+    QSignalSpy refused(t.delegate, &CombinedDelegate::typedValueRefused);
+    QLineEdit *line = t.type(3, RuleTable::Fixed, "300");
+    QVERIFY(line);
+    QTest::keyClick(line, Qt::Key_Return);
+    QCOMPARE(refused.count(), 1);
+    QVERIFY(refused.first().first().toString().contains("OFF, 1 .. 255"));
+    // The editor stays with the text; nothing is written, also when it closes.
+    auto *combo = qobject_cast<QComboBox *>(t.view.indexWidget(t.model.index(3, RuleTable::Fixed)));
+    QVERIFY(combo);
+    QCOMPARE(combo->currentText(), QStringLiteral("300"));
+    QTest::keyClick(line, Qt::Key_Tab);
+    QCOMPARE(refused.count(), 2);
+    t.commit(combo);
+    QCOMPARE(t.row(3), row);
+}
+
+void TestCombinedDelegate::typedValueCompletesAnEmptyRow()
+{
+    Table t;
+    t.setRow(0, {"1", "5", "Note", "60 / C4", "ALL", "OFF", "OFF", "OFF", "OFF", "ON"});
+    QLineEdit *line = t.type(1, RuleTable::Controller, "d4");
+    QVERIFY(line);
+    QTest::keyClick(line, Qt::Key_Return);
+    QTRY_VERIFY(!t.view.indexWidget(t.model.index(1, RuleTable::Controller)));
+    QCOMPARE(t.row(1), (QStringList{"2", "5", "Note", "62 / D4", "ALL", "OFF", "OFF", "OFF", "OFF", "ON"}));
 }
 
 QTEST_MAIN(TestCombinedDelegate)

@@ -58,6 +58,8 @@ private Q_SLOTS:
     void cursorsFollowTheDrag();
     void copyAndPasteStayPrivate();
     void pasteStopsAtTheTableEdge();
+    void pasteChecksEachCellAsOneStep();
+    void pasteFillsTheSelectionFromItsTopLeft();
     void deleteEmptiesEditableCells();
     void contextMenuOnlyOnSn();
     void insertRowsAbove();
@@ -311,13 +313,11 @@ void TestTableGestures::copyAndPasteStayPrivate()
     // Spreadsheets get the cells as tab-separated text; our own paste stays private.
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("5\tNote\t60 / C4\n6\tAT\t60 / C4\n"));
 
-    view->selectionModel()->setCurrentIndex(rules->index(10, RuleTable::SN), QItemSelectionModel::ClearAndSelect);
+    view->selectionModel()->setCurrentIndex(rules->index(10, RuleTable::Dmx), QItemSelectionModel::ClearAndSelect);
     QTest::keySequence(view, QKeySequence::Paste);
-    QCOMPARE(cellText(rules, 10, RuleTable::SN), QStringLiteral("11"));
-    QCOMPARE(rules->index(10, 1).data().toString(), QStringLiteral("Note"));
-    QCOMPARE(rules->index(10, 2).data().toString(), QStringLiteral("60 / C4"));
-    QCOMPARE(rules->index(11, 1).data().toString(), QStringLiteral("AT"));
-    QCOMPARE(rules->index(11, 3).data().toString(), QString());
+    QCOMPARE(rowCells(rules, 10).mid(0, 3), (QStringList{"5", "Note", "60 / C4"}));
+    QCOMPARE(rowCells(rules, 11).mid(0, 3), (QStringList{"6", "AT", "60 / C4"}));
+    QCOMPARE(cellText(rules, 11, RuleTable::Channel), QString());
     QCOMPARE(history->count(), 1);
 
     // Copying with nothing selected keeps the buffer.
@@ -328,16 +328,67 @@ void TestTableGestures::copyAndPasteStayPrivate()
 
 void TestTableGestures::pasteStopsAtTheTableEdge()
 {
-    view->clipboardRows = {{"a", "b", "c"}, {"d", "e", "f"}};
+    view->clipboardRows = {{"ON", "OFF", "ON"}, {"OFF", "ON", "OFF"}};
     // No other program's text on the clipboard: the private buffer is pasted.
     QApplication::clipboard()->clear();
     view->selectionModel()->setCurrentIndex(rules->index(3071, 8), QItemSelectionModel::ClearAndSelect);
     view->setFocus();
     QTest::keySequence(view, QKeySequence::Paste);
-    QCOMPARE(cellText(rules, 3071, 8), QStringLiteral("a"));
-    QCOMPARE(cellText(rules, 3071, 9), QStringLiteral("b"));
+    QCOMPARE(cellText(rules, 3071, 8), QStringLiteral("ON"));
+    QCOMPARE(cellText(rules, 3071, 9), QStringLiteral("OFF"));
     QCOMPARE(rules->rowCount(), RuleTable::RowCount);
     QCOMPARE(rules->columnCount(), RuleTable::ColumnCount);
+}
+
+void TestTableGestures::pasteChecksEachCellAsOneStep()
+{
+    QApplication::clipboard()->clear();
+    setRow(rules, 2, fullRule);
+    setRow(rules, 5, fullRule);
+    view->setFocus();
+    view->selectionModel()->setCurrentIndex(rules->index(2, RuleTable::Dmx), QItemSelectionModel::ClearAndSelect);
+    QTest::keySequence(view, QKeySequence::Copy);
+    QCOMPARE(view->clipboardRows, QList<QStringList>{{"5"}});
+    QSignalSpy refused(view, &MyTableView::pasteRefused);
+    // A DMX value onto Status and Enable of a complete rule: both refused, the rule stays.
+    view->selectionModel()->setCurrentIndex(rules->index(5, RuleTable::Status), QItemSelectionModel::ClearAndSelect);
+    QTest::keySequence(view, QKeySequence::Paste);
+    view->selectionModel()->setCurrentIndex(rules->index(5, RuleTable::Enable), QItemSelectionModel::ClearAndSelect);
+    QTest::keySequence(view, QKeySequence::Paste);
+    QCOMPARE(rowCells(rules, 5), fullRule.mid(1));
+    QCOMPARE(refused.count(), 2);
+    QVERIFY2(refused.first().first().toString().contains("SN 6, Status: "), qPrintable(refused.first().first().toString()));
+    QVERIFY(refused.last().first().toString().contains("SN 6, Enable: "));
+    QCOMPARE(history->count(), 0);
+
+    // A mixed block writes what its columns hold, as one step, and names the rest.
+    view->clipboardRows = {{"7", "40", "CC"}};
+    view->selectionModel()->setCurrentIndex(rules->index(5, RuleTable::Dmx), QItemSelectionModel::ClearAndSelect);
+    QTest::keySequence(view, QKeySequence::Paste);
+    QCOMPARE(cellText(rules, 5, RuleTable::Dmx), QStringLiteral("7"));
+    QCOMPARE(cellText(rules, 5, RuleTable::Status), QStringLiteral("Note"));
+    QCOMPARE(history->count(), 1);
+    QCOMPARE(refused.count(), 3);
+    QVERIFY(refused.last().first().toString().contains("SN 6, Status: "));
+    QVERIFY(refused.last().first().toString().contains("SN 6, Controller: "));
+}
+
+void TestTableGestures::pasteFillsTheSelectionFromItsTopLeft()
+{
+    QApplication::clipboard()->clear();
+    view->clipboardRows = {{"7"}, {"8"}};
+    view->setFocus();
+    // Selected downwards from row 10 to row 13: the current cell ends at the last one.
+    view->selectionModel()->setCurrentIndex(rules->index(10, RuleTable::Dmx), QItemSelectionModel::ClearAndSelect);
+    view->selectionModel()->setCurrentIndex(rules->index(13, RuleTable::Dmx), QItemSelectionModel::Select);
+    view->selectionModel()->select(QItemSelection(rules->index(10, RuleTable::Dmx), rules->index(13, RuleTable::Dmx)),
+                                   QItemSelectionModel::ClearAndSelect);
+    QTest::keySequence(view, QKeySequence::Paste);
+    QStringList dmx;
+    for (int r = 9; r <= 15; ++r)
+        dmx << cellText(rules, r, RuleTable::Dmx);
+    QCOMPARE(dmx, (QStringList{"", "7", "8", "7", "8", "", ""}));
+    QCOMPARE(history->count(), 1);
 }
 
 void TestTableGestures::deleteEmptiesEditableCells()

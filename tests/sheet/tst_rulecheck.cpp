@@ -13,6 +13,7 @@ private Q_SLOTS:
     void fullCheck_data();
     void fullCheck();
     void conflictTextNamesPartners();
+    void messageOnSeveralDmxChannelsIsNoted();
     void incompleteTextNamesMissingCells();
     void manyEqualRulesAreCountedNotListed();
     void updateMatchesFullCheck();
@@ -47,8 +48,12 @@ void TestRuleCheck::fullCheck_data()
     QTest::newRow("different channels: a note, no conflict")
         << QList<QStringList>{rule(0, "5", "CC", "7", "2"), rule(1, "5", "CC", "7", "3")}
         << QList<int>{} << QList<int>{0, 1} << QList<int>{};
+    // The emulator simulates one DMX channel for such a message: the user is told.
     QTest::newRow("same message, other DMX")
         << QList<QStringList>{rule(0, "5", "Note", "60 / C4"), rule(1, "6", "Note", "60 / C4")}
+        << QList<int>{} << QList<int>{0, 1} << QList<int>{};
+    QTest::newRow("same number, other channels, other DMX")
+        << QList<QStringList>{rule(0, "5", "Note", "60 / C4", "1"), rule(1, "6", "Note", "60 / C4", "2")}
         << QList<int>{} << QList<int>{} << QList<int>{};
     QTest::newRow("Note and AT of one number differ")
         << QList<QStringList>{rule(0, "5", "Note", "60 / C4"), rule(1, "5", "AT", "60 / C4")}
@@ -93,11 +98,35 @@ void TestRuleCheck::fullCheck()
     QCOMPARE(check.rowsOf(RuleCheck::Conflict), conflicts);
     QCOMPARE(check.rowsOf(RuleCheck::Note), notes);
     QCOMPARE(check.rowsOf(RuleCheck::Incomplete), incomplete);
-    QCOMPARE(check.entries().size(), conflicts.size() + notes.size() + incomplete.size());
+    QCOMPARE(check.entries().size(),
+             conflicts.size() + notes.size() + incomplete.size() + check.rowsOf(RuleCheck::Invalid).size());
     for (int r = 0; r < check.rowCount(); ++r) {
         const QList<RuleCheck::Marker> markers = check.markers(r);
         QCOMPARE(check.strongest(r), markers.isEmpty() ? std::nullopt : std::optional(markers.first().kind));
     }
+}
+
+void TestRuleCheck::messageOnSeveralDmxChannelsIsNoted()
+{
+    RuleCheck check;
+    QStringList fixed200 = rule(0, "12", "Note", "60 / C4");
+    fixed200[5] = "200";
+    QStringList fixed255 = rule(1, "13", "Note", "60 / C4");
+    fixed255[5] = "255";
+    check.setRows(SheetRows::table(4, {fixed200, fixed255}));
+    QCOMPARE(check.markers(0),
+             (QList<RuleCheck::Marker>{{RuleCheck::Note,
+                                        "Note 60, channel ALL also drives DMX 13 in SN 2: the emulator shows only "
+                                        "DMX 12 (SN 1) for it, with the Fixed Value and fades of these rules taken together"}}));
+    QCOMPARE(check.rowsOf(RuleCheck::Note), (QList<int>{0, 1}));
+    // Row by row: moving the second rule to DMX 12 makes it a conflict, not a note.
+    QStringList moved = fixed255;
+    moved[1] = "12";
+    QCOMPARE(check.updateRow(1, moved), (QList<int>{0, 1}));
+    QCOMPARE(check.rowsOf(RuleCheck::Note), QList<int>{});
+    QCOMPARE(check.rowsOf(RuleCheck::Conflict), (QList<int>{0, 1}));
+    QCOMPARE(check.updateRow(1, fixed255), (QList<int>{0, 1}));
+    QCOMPARE(check.rowsOf(RuleCheck::Note), (QList<int>{0, 1}));
 }
 
 void TestRuleCheck::conflictTextNamesPartners()

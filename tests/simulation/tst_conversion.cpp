@@ -51,6 +51,9 @@ void TestConversion::convert_data()
                                                    << EventKind::CC << 7 << 3 << 255 << -1 << -1 << 5 << false;
     QTest::newRow("fixed not a number reads 0") << QList<QStringList>{rule("5", "CC", "7", "ALL", "x")} << "1" << 1.0
                                                 << EventKind::CC << 7 << 3 << 0 << -1 << -1 << 5 << false;
+    QTest::newRow("fixed -5 from a hand-edited file clamps to 0")
+        << QList<QStringList>{rule("5", "CC", "60", "ALL", "-5")} << "1" << 2.0 << EventKind::CC << 60 << 127 << 0
+        << -1 << -1 << 5 << false;
 
     const QList<QStringList> ctl1and10{rule("1", "CC", "1", "1", "11"), rule("2", "CC", "10", "1", "22")};
     QTest::newRow("controller 1 uses only its rule") << ctl1and10 << "1" << 1.0 << EventKind::CC << 1 << 50 << 11 << -1 << -1 << 1 << false;
