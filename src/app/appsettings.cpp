@@ -34,6 +34,16 @@ void setSelectedActionIndex(int index)
     settingsFile().setValue(QStringLiteral("selectedActionIndex"), index);
 }
 
+bool checkUpdatesAtStart()
+{
+    return settingsFile().value(QStringLiteral("checkUpdatesAtStart"), true).toBool();
+}
+
+void setCheckUpdatesAtStart(bool on)
+{
+    settingsFile().setValue(QStringLiteral("checkUpdatesAtStart"), on);
+}
+
 QStringList recentFiles()
 {
     return settingsFile().value(QStringLiteral("recentFiles")).toStringList();

@@ -9,6 +9,8 @@ bool autoUpdates();                  // default true
 void setAutoUpdates(bool on);
 int selectedActionIndex();           // default 0
 void setSelectedActionIndex(int index);
+bool checkUpdatesAtStart();         // default true
+void setCheckUpdatesAtStart(bool on);
 QStringList recentFiles();           // default none
 void setRecentFiles(const QStringList &paths);
 

@@ -215,10 +215,14 @@ private:
 public:
     upgrade_Dialog *upgradeDialog = nullptr;
     static int compareVersions(const QString &a, const QString &b);
+    // `--no-update-check`: no window of this run asks the server at start, whatever
+    // Help > "Check for Updates at Start" says.
+    static void setStartupUpdateCheckAllowed(bool allowed);
 public Q_SLOTS:
     void show_ug_dlg_Dialog();
     void upadte_test();
     void upadte_test2();
+    void setCheckUpdatesAtStart(bool on);
 private:
     void setupUpgrade();
 
