@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDebug>
-#include <QPalette>
 
 #include <memory>
 
@@ -66,8 +65,7 @@ int main(int argc, char *argv[])
         box = startSimulatedBox(window);
         upgradeBox = startSimulatedUpgradeBox(window);
     }
-    window.setPalette(QPalette(QColor(0x4F, 0x4F, 0x4F)));
-    window.setAutoFillBackground(true);
+    window.applyLook();
     window.show();
     return app.exec();
 }

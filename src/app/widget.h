@@ -74,6 +74,8 @@ public:
     // table once they are in: what a read from the box and an opened project share.
     void loadRecords(const QList<QByteArray> &records);
     void showMsgBox(QString text);
+    // The window's colours: a palette made from #4F4F4F, filling its background.
+    void applyLook();
 
     // Where the manuals live; the host is chosen at build time.
     static QString manualUrl(const QString &path);
@@ -81,6 +83,7 @@ public:
     // Undo and redo of table edits (widget_editing.cpp)
     EditHistory *editHistory = nullptr;
     void setupEditing();
+    void setupEditMenu();
     void recordConventionChange(int from, int to);
     void restoreConvention(int c);
 

@@ -6,6 +6,7 @@
 #include "aliasstore.h"
 #include "cof_dialog.h"
 #include "light_form.h"
+#include "screenfitter.h"
 #include "settingsrecord.h"
 
 #include <QStandardItemModel>
@@ -14,6 +15,7 @@ void Widget::setupEmulator()
 {
     // A window of its own, without parent; this window deletes it.
     emulatorWindow = new light_Form;
+    ScreenFitter::remember(emulatorWindow, QStringLiteral("emulator"));
     emulatorWindow->setTableModel(ruleModel);
     emulatorWindow->setAbNameModel(remarkModel);
     emulatorWindow->channelAliases = [this] { return aliasStore ? aliasStore->aliases() : QStringList(); };

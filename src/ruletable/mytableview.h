@@ -28,6 +28,13 @@ public:
     void copyDataToNewPosition(const QModelIndex &, const QModelIndex &index);
     void copySelection();
     void pasteSelection();
+    // Ctrl+D: each selected column filled down from its top selected row to its bottom one,
+    // as the fill drag does it; one step.
+    void fillDown();
+    // Copy, then empty the copied cells; one step.
+    void cutSelection();
+    // Shift+F10 and the Menu key: the SN menu of the current row, at its SN cell.
+    void showRowMenu();
     // Tab-separated text from another program, each cell checked by its column's rules.
     void pasteText(const QString &text, const QModelIndex &current);
 
@@ -58,6 +65,8 @@ Q_SIGNALS:
     void send_start_ad_strow(int startRow, int endRow);
     // Cells of pasted text the table refused, said for the user.
     void pasteRefused(const QString &text);
+    // Tab or Right on the Enable cell: the keyboard goes on to the remark of `row`.
+    void leftPastLastColumn(int row);
 
 public Q_SLOTS:
     void showContextMenu(const QPoint &pos);
@@ -74,6 +83,7 @@ private:
     bool selectedRowSpan(int *first, int *last) const;
     void fillCell(int row, int column, const QStringList &aliases);
     void clearSelectedCells();
+    void moveDown(const QModelIndex &from);
 
     QStandardItemModel *remarkModel = nullptr;
     bool isEditing() const;
