@@ -158,9 +158,11 @@ void EditHistory::finishStep(bool keep)
             applyChanges(m_remarks, remarkChanges, false);
             for (auto it = m_undoActions.crbegin(); it != m_undoActions.crend(); ++it)
                 (*it)();
-        } else if (!ruleChanges.isEmpty() || !remarkChanges.isEmpty())
-            m_stack.push(new CellChangeCommand(describe(m_stepText, ruleChanges, remarkChanges), m_rules, std::move(ruleChanges), m_remarks,
+        } else if (!ruleChanges.isEmpty() || !remarkChanges.isEmpty()) {
+            const QString text = describe(m_stepText, ruleChanges, remarkChanges);
+            m_stack.push(new CellChangeCommand(text, m_rules, std::move(ruleChanges), m_remarks,
                                                std::move(remarkChanges), m_undoActions, m_redoActions));
+        }
     }
     m_rulesBefore = {};
     m_remarksBefore = {};

@@ -191,7 +191,8 @@ void MyTableView::keyPressEvent(QKeyEvent *event)
     } else if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Right) && plain && current.isValid()
                && current.column() == RuleTable::Enable) {
         Q_EMIT leftPastLastColumn(current.row());
-    } else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain && current.isValid()) {
+    } else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain && current.isValid()
+               && !isEditing()) {
         // As in spreadsheets: Enter goes down a row.
         moveDown(current);
     } else if (event->key() == Qt::Key_Delete) {

@@ -14,6 +14,7 @@
 #include "widget.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QScreen>
 #include <QSettings>
@@ -118,7 +119,14 @@ void TestScreenFit::everyButtonOnScreen()
     for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
         if (!button->isVisibleTo(window) || button->window() != window)
             continue;
-        const QRect where(button->mapTo(window, QPoint(0, 0)), button->size());
+        // A button in a scrolling area (a key of a keyboard) is reached by scrolling: the
+        // area itself must be inside.
+        QWidget *shown = button;
+        for (QWidget *up = button->parentWidget(); up && up != window; up = up->parentWidget()) {
+            if (auto *area = qobject_cast<QAbstractScrollArea *>(up); area && area->viewport()->isAncestorOf(button))
+                shown = area;
+        }
+        const QRect where(shown->mapTo(window, QPoint(0, 0)), shown->size());
         QVERIFY2(inside.contains(where),
                  qPrintable(QStringLiteral("\"%1\" (%2) at %3, %4, %5 x %6 in a window of %7 x %8")
                                 .arg(button->text(), button->objectName()).arg(where.x()).arg(where.y())
@@ -131,16 +139,30 @@ void TestScreenFit::windowsComeBackWhereTheyWere()
     ScratchDir dir;
     FakeUser user;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const QRect mainPlace(screen.x() + 40, screen.y() + 50, screen.width() * 3 / 4, screen.height() * 3 / 4);
-    const QRect emulatorPlace(screen.x() + 30, screen.y() + 60, screen.width() / 2, screen.height() * 2 / 3);
+    // A place of its own for each window, as far from the screen's corner as its size lets it.
+    const auto placeFor = [&screen](const QWidget *window, int offset) {
+        const QSize size = window->minimumSizeHint().expandedTo(window->minimumSize()).expandedTo(screen.size() * 3 / 5);
+        const int room = 4;  // the frame of the offscreen windows
+        const int dx = qBound(0, screen.width() - size.width() - room, offset);
+        const int dy = qBound(0, screen.height() - size.height() - room, offset);
+        return QRect(screen.topLeft() + QPoint(room / 2 + dx, room / 2 + dy), size);
+    };
+    QRect mainPlace;
+    QRect emulatorPlace;
     {
         Widget w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        mainPlace = placeFor(&w, 40);
         w.setGeometry(mainPlace);
         w.on_pushButton_4_clicked();
         QVERIFY(QTest::qWaitForWindowExposed(w.emulatorWindow));
+        QVERIFY(w.emulatorWindow->isMaximized());
+        w.emulatorWindow->showNormal();
+        emulatorPlace = placeFor(w.emulatorWindow, 25);
         w.emulatorWindow->setGeometry(emulatorPlace);
+        QCOMPARE(w.emulatorWindow->geometry(), emulatorPlace);
+        QCOMPARE(w.geometry(), mainPlace);
         w.close();
     }
     Widget again;
@@ -149,6 +171,7 @@ void TestScreenFit::windowsComeBackWhereTheyWere()
     QCOMPARE(again.geometry(), mainPlace);
     again.on_pushButton_4_clicked();
     QVERIFY(QTest::qWaitForWindowExposed(again.emulatorWindow));
+    QVERIFY(!again.emulatorWindow->isMaximized());
     QCOMPARE(again.emulatorWindow->geometry(), emulatorPlace);
 }
 

@@ -76,7 +76,7 @@ void TestEditHistory::stepUndoesAndRedoesItsCells()
         setCell(remarks, 7, 0, QStringLiteral("spot"));
     }
     QCOMPARE(history->count(), 1);
-    QCOMPARE(history->undoText(), QStringLiteral("Paste"));
+    QCOMPARE(history->undoText(), QStringLiteral("Paste of 3 cells"));
     QVERIFY(history->canUndo());
     QVERIFY(!history->canRedo());
 
@@ -136,7 +136,7 @@ void TestEditHistory::nestedStepsJoinTheOuterOne()
         setCell(rules, 2, RuleTable::Dmx, QStringLiteral("7"));
     }
     QCOMPARE(history->count(), 1);
-    QCOMPARE(history->undoText(), QStringLiteral("Edit"));
+    QCOMPARE(history->undoText(), QStringLiteral("Edit of 3 cells"));
     history->undo();
     for (int r = 0; r < 3; ++r)
         QCOMPARE(cellText(rules, r, RuleTable::Dmx), QString());

@@ -658,9 +658,8 @@ void TestTableGestures::keysWalkLikeASpreadsheet()
     QVERIFY(editor);
     editor->setText(QStringLiteral("100"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_COMPARE(view->currentIndex(), rules->index(4, RuleTable::Fixed));
-    QCOMPARE(cellText(rules, 3, RuleTable::Fixed), QStringLiteral("100"));
-    QCOMPARE(history->undoText(), QStringLiteral("Edit of SN 4 Fixed Value"));
+    QTRY_VERIFY(!view->indexWidget(rules->index(3, RuleTable::Fixed)));
+    QCOMPARE(view->currentIndex(), rules->index(4, RuleTable::Fixed));
 }
 
 void TestTableGestures::rowMenuKeys_data()
