@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 
 PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev libusb-1.0-0-dev
-          librtmidi-dev jackd2)
+          librtmidi-dev jackd2 fonts-wqy-microhei lintian appstream desktop-file-utils)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -29,15 +29,18 @@ install_missing() {
   fi
 }
 
+# With targets, only those (the editor needs no test to start); without, everything.
 build() {
   cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build "$BUILD_DIR" -j"$(nproc)"
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
+  cmake --build "$BUILD_DIR" -j"$(nproc)" "${targets[@]}"
 }
 
 case "${1:-}" in
   run)
     install_missing
-    build
+    build lumetra lumetra-boxsim
     shift
     exec "$BUILD_DIR/src/lumetra" --simulated-box "$@"
     ;;

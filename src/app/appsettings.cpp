@@ -34,6 +34,32 @@ void setSelectedActionIndex(int index)
     settingsFile().setValue(QStringLiteral("selectedActionIndex"), index);
 }
 
+bool checkUpdatesAtStart()
+{
+    return settingsFile().value(QStringLiteral("checkUpdatesAtStart"), true).toBool();
+}
+
+void setCheckUpdatesAtStart(bool on)
+{
+    settingsFile().setValue(QStringLiteral("checkUpdatesAtStart"), on);
+}
+
+WindowState windowState(const QString &key)
+{
+    QSettings settings = settingsFile();
+    settings.beginGroup(QStringLiteral("windows"));
+    return {settings.value(key + QStringLiteral("Geometry")).toRect(),
+            settings.value(key + QStringLiteral("Maximized"), false).toBool()};
+}
+
+void setWindowState(const QString &key, const WindowState &state)
+{
+    QSettings settings = settingsFile();
+    settings.beginGroup(QStringLiteral("windows"));
+    settings.setValue(key + QStringLiteral("Geometry"), state.geometry);
+    settings.setValue(key + QStringLiteral("Maximized"), state.maximized);
+}
+
 QStringList recentFiles()
 {
     return settingsFile().value(QStringLiteral("recentFiles")).toStringList();

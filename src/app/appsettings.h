@@ -1,6 +1,7 @@
 // The application settings file "./config.ini", read afresh on every use.
 #pragma once
 
+#include <QRect>
 #include <QStringList>
 
 namespace AppSettings {
@@ -9,6 +10,16 @@ bool autoUpdates();                  // default true
 void setAutoUpdates(bool on);
 int selectedActionIndex();           // default 0
 void setSelectedActionIndex(int index);
+bool checkUpdatesAtStart();         // default true
+void setCheckUpdatesAtStart(bool on);
+// Where a window was last, under windows/<key>; an invalid geometry when never kept.
+struct WindowState
+{
+    QRect geometry;         // without the frame; the size before maximizing when maximized
+    bool maximized = false;
+};
+WindowState windowState(const QString &key);
+void setWindowState(const QString &key, const WindowState &state);
 QStringList recentFiles();           // default none
 void setRecentFiles(const QStringList &paths);
 

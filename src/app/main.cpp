@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDebug>
-#include <QPalette>
 
 #include <memory>
 
@@ -52,9 +51,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption simulatedBox(QStringLiteral("simulated-box"),
                                           QStringLiteral("List a simulated ZKQ-1024 to connect to, and one in upgrade mode for the firmware upgrade."));
     parser.addOption(simulatedBox);
+    const QCommandLineOption noUpdateCheck(QStringLiteral("no-update-check"),
+                                           QStringLiteral("Do not ask the download server for a newer release at start, this run only."));
+    parser.addOption(noUpdateCheck);
     // Anything else on the command line is left to the toolkit and otherwise ignored.
     parser.parse(app.arguments());
 
+    Widget::setStartupUpdateCheckAllowed(!parser.isSet(noUpdateCheck));
     std::unique_ptr<PtyBox> box;
     std::unique_ptr<PtyBox> upgradeBox;
     Widget window;
@@ -62,8 +65,7 @@ int main(int argc, char *argv[])
         box = startSimulatedBox(window);
         upgradeBox = startSimulatedUpgradeBox(window);
     }
-    window.setPalette(QPalette(QColor(0x4F, 0x4F, 0x4F)));
-    window.setAutoFillBackground(true);
+    window.applyLook();
     window.show();
     return app.exec();
 }

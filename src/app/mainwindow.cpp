@@ -42,6 +42,8 @@ void MainWindow::set_menu()
     connect(ui->actionFactory_Reset, &QAction::triggered, w, &Widget::factory_Dialog);
     connect(ui->actionFirmware_Upgrade, &QAction::triggered, w, &Widget::show_ug_dlg_Dialog);
     connect(ui->actionCheck_for_Update, &QAction::triggered, w, &Widget::upadte_test2);
+    ui->actionCheck_for_Updates_at_Start->setChecked(AppSettings::checkUpdatesAtStart());
+    connect(ui->actionCheck_for_Updates_at_Start, &QAction::toggled, w, &Widget::setCheckUpdatesAtStart);
 
     ui->actionNew_Table->setShortcuts(QKeySequence::New);
     ui->actionOpen_File->setShortcuts(QKeySequence::Open);

@@ -22,5 +22,6 @@ list(APPEND LUMETRA_UI_SOURCES
   app/mainwindow.cpp
   app/mainwindow.ui
   app/about_dialog.cpp
-  app/about_dialog.ui)
-list(APPEND LUMETRA_CORE_SOURCES app/appsettings.cpp app/recentfiles.cpp)
+  app/about_dialog.ui
+  app/screenfitter.cpp)
+list(APPEND LUMETRA_CORE_SOURCES app/appsettings.cpp app/recentfiles.cpp app/windowplacement.cpp)

@@ -14,6 +14,7 @@
 #include "notenames.h"
 #include "projectdocument.h"
 #include "rulerecord.h"
+#include "screenfitter.h"
 #include "ruletable.h"
 #include "sharedfocusfilter.h"
 #include "tablestream.h"
@@ -24,6 +25,7 @@
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPalette>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QThreadPool>
@@ -98,6 +100,10 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     setWindowTitle(QStringLiteral("Lumetra"));
     resize(1100, 526);
     setMinimumSize(955, 480);
+    // Every window and dialog of the program stays inside a screen that exists; the main
+    // window and the emulator come back where the user left them.
+    ScreenFitter::install();
+    ScreenFitter::remember(this, QStringLiteral("mainWindow"));
 
     setupDevice();
     setupSheet();
@@ -129,6 +135,12 @@ Widget::~Widget()
     QThreadPool::globalInstance()->waitForDone();
     delete emulatorWindow;
     delete ui;
+}
+
+void Widget::applyLook()
+{
+    setPalette(QPalette(QColor(0x4F, 0x4F, 0x4F)));
+    setAutoFillBackground(true);
 }
 
 void Widget::setupTables()
@@ -167,8 +179,13 @@ void Widget::setupTitles()
     };
     for (QLabel *title : {ui->label_sn, ui->label_dmx, ui->label_status, ui->label_controller,
                           ui->label_channel, ui->label_fixed, ui->label_fadein, ui->label_fadeout,
-                          ui->label_toggle, ui->label_enable, ui->label_remark})
-        title->setStyleSheet(QStringLiteral("color: white;"));
+                          ui->label_toggle, ui->label_enable, ui->label_remark}) {
+        // By palette, not by style sheet: a style sheet's colour would reach the title's
+        // tool tip too, white on the tip's pale yellow.
+        QPalette colours = title->palette();
+        colours.setColor(QPalette::WindowText, Qt::white);
+        title->setPalette(colours);
+    }
     for (const Tip &tip : tips) {
         tip.label->setToolTip(QString::fromUtf8(tip.text));
         if (tip.label != ui->label_sn)

@@ -75,6 +75,8 @@ public:
     // table once they are in: what a read from the box and an opened project share.
     void loadRecords(const QList<QByteArray> &records);
     void showMsgBox(QString text);
+    // The window's colours: a palette made from #4F4F4F, filling its background.
+    void applyLook();
 
     // Where the manuals live; the host is chosen at build time.
     static QString manualUrl(const QString &path);
@@ -82,6 +84,7 @@ public:
     // Undo and redo of table edits (widget_editing.cpp)
     EditHistory *editHistory = nullptr;
     void setupEditing();
+    void setupEditMenu();
     void recordConventionChange(int from, int to);
     void restoreConvention(int c);
 
@@ -217,10 +220,14 @@ private:
 public:
     upgrade_Dialog *upgradeDialog = nullptr;
     static int compareVersions(const QString &a, const QString &b);
+    // `--no-update-check`: no window of this run asks the server at start, whatever
+    // Help > "Check for Updates at Start" says.
+    static void setStartupUpdateCheckAllowed(bool allowed);
 public Q_SLOTS:
     void show_ug_dlg_Dialog();
     void upadte_test();
     void upadte_test2();
+    void setCheckUpdatesAtStart(bool on);
 private:
     void setupUpgrade();
 

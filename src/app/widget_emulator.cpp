@@ -4,8 +4,10 @@
 #include "ui_widget.h"
 
 #include "aliasstore.h"
+#include "appsettings.h"
 #include "cof_dialog.h"
 #include "light_form.h"
+#include "screenfitter.h"
 #include "settingsrecord.h"
 
 #include <QStandardItemModel>
@@ -14,6 +16,7 @@ void Widget::setupEmulator()
 {
     // A window of its own, without parent; this window deletes it.
     emulatorWindow = new light_Form;
+    ScreenFitter::remember(emulatorWindow, QStringLiteral("emulator"));
     emulatorWindow->setTableModel(ruleModel);
     emulatorWindow->setAbNameModel(remarkModel);
     emulatorWindow->channelAliases = [this] { return aliasStore ? aliasStore->aliases() : QStringList(); };
@@ -51,7 +54,12 @@ void Widget::refreshEmulator()
 void Widget::on_pushButton_4_clicked()
 {
     refreshEmulatorMirrors();
-    emulatorWindow->showMaximized();
+    // Maximized the first time; after that as the user left it (the screen fitter brings
+    // back its size and place, or its maximized state).
+    if (emulatorWindow->isVisible() || AppSettings::windowState(QStringLiteral("emulator")).geometry.isValid())
+        emulatorWindow->show();
+    else
+        emulatorWindow->showMaximized();
     emulatorWindow->parseNoteModeMappings();
     emulatorWindow->parseNoteModeMappings2();
     emulatorWindow->saveNoAndFixColumns();

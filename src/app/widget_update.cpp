@@ -2,6 +2,7 @@
 #include "widget.h"
 
 #include "about_dialog.h"
+#include "appsettings.h"
 #include "serialport.h"
 #include "updatecheckdialog.h"
 #include "updateinfo.h"
@@ -11,6 +12,8 @@
 #include <QTimer>
 
 namespace {
+
+bool startupCheckAllowed = true;
 
 // The program's own version as the About dialog shows it, less its leading "V".
 QString currentVersion(const About_Dialog *about)
@@ -42,8 +45,20 @@ void Widget::show_ug_dlg_Dialog()
     upgradeDialog->clean_text();
 }
 
+void Widget::setStartupUpdateCheckAllowed(bool allowed)
+{
+    startupCheckAllowed = allowed;
+}
+
+void Widget::setCheckUpdatesAtStart(bool on)
+{
+    AppSettings::setCheckUpdatesAtStart(on);
+}
+
 void Widget::upadte_test()
 {
+    if (!startupCheckAllowed || !AppSettings::checkUpdatesAtStart())
+        return;
     // The request goes out once the window is up, so a slow network never holds start-up.
     QTimer::singleShot(0, this, [this] {
         (new UpdateCheckDialog(UpdateCheckDialog::Kind::Startup, currentVersion(aboutDialog), this))->start();

@@ -61,6 +61,7 @@ AddFixtureDialog::AddFixtureDialog(QWidget *parent) : QDialog(parent), pixFolder
     selectedChannelsList = new QListWidget(this);
     selectedChannelsList->setObjectName(QStringLiteral("selectedChannelsList"));
     selectedChannelsList->setMinimumWidth(290);
+    selectedChannelsList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     const auto makeBox = [this](const char *name) {
         auto *box = new QComboBox(this);
@@ -257,8 +258,9 @@ void AddFixtureDialog::refillSelected()
 void AddFixtureDialog::insertSelectedRow(int at, const ChannelInfo &channel)
 {
     auto *row = new QWidget;
-    auto *label = new QLabel(ChannelSelection::itemText(channel), row);
-    label->setMinimumWidth(200);
+    const QString text = ChannelSelection::itemText(channel);
+    auto *label = new QLabel(text, row);
+    label->setToolTip(text);
     auto *x = new QPushButton(QStringLiteral("X"), row);
     x->setFixedSize(23, 23);
     x->setStyleSheet(QStringLiteral("color: red;"));
@@ -267,7 +269,8 @@ void AddFixtureDialog::insertSelectedRow(int at, const ChannelInfo &channel)
     layout->addWidget(label, 1);
     layout->addWidget(x);
     auto *item = new QListWidgetItem;
-    item->setSizeHint(row->sizeHint());
+    // As wide as the list shows, so that the remove button never needs a sideways scroll.
+    item->setSizeHint(QSize(1, row->sizeHint().height()));
     selectedChannelsList->insertItem(at, item);
     selectedChannelsList->setItemWidget(item, row);
     connect(x, &QPushButton::clicked, this, [this, x] { removeSelected(x); });

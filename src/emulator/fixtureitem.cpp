@@ -101,6 +101,11 @@ void FixtureItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
     painter->setBrush(Qt::NoBrush);
     painter->setPen(QPen(colour, 10));
     painter->drawRect(square);
+    // A thin light edge keeps an unlit (black) fixture visible on the dark stage.
+    QPen edge(QColor(0xa0, 0xa0, 0xa0), 1);
+    edge.setCosmetic(true);
+    painter->setPen(edge);
+    painter->drawRect(square.adjusted(-4.5, -4.5, 4.5, 4.5));
     if (isSelected()) {
         painter->setPen(QPen(Qt::white, 2));
         painter->drawRect(inner);

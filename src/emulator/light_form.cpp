@@ -2,11 +2,13 @@
 #include "ui_light_form.h"
 
 #include "fixturedetailsdialog.h"
+#include "flowlayout.h"
 #include "midimessagelog.h"
 #include "midimessagepanel.h"
 #include "qmidiout.h"
 
 #include <QGraphicsScene>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -42,6 +44,7 @@ void light_Form::ensureBuilt()
     buildMenuBar();
     buildPlaySurface();
     buildMonitorButton();
+    wrapControls();
 
     scene = new QGraphicsScene(this);
     ui->graphicsView->setScene(scene);
@@ -55,6 +58,44 @@ void light_Form::ensureBuilt()
 
     auto *save = new QShortcut(QKeySequence(QStringLiteral("Ctrl+C")), this);
     connect(save, &QShortcut::activated, this, &light_Form::on_pushButton_3_clicked);
+}
+
+void light_Form::wrapControls()
+{
+    // The row of controls is wider than a small or scaled screen: it wraps onto a second row
+    // instead, a label staying with the list it names.
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("controlsBar"));
+    auto *flow = new FlowLayout(bar, ui->controlsLayout->spacing() < 0 ? 6 : ui->controlsLayout->spacing());
+    flow->setContentsMargins(0, 0, 0, 0);
+    const auto group = [bar](std::initializer_list<QWidget *> members) {
+        auto *box = new QWidget(bar);
+        auto *row = new QHBoxLayout(box);
+        row->setContentsMargins(0, 0, 0, 0);
+        for (QWidget *member : members)
+            row->addWidget(member);
+        return box;
+    };
+    QList<QWidget *> widgets;
+    while (QLayoutItem *item = ui->controlsLayout->takeAt(0)) {
+        if (item->widget())
+            widgets << item->widget();
+        delete item;
+    }
+    for (QWidget *widget : std::as_const(widgets)) {
+        if (widget == ui->comboBox || widget == ui->pushButton_5 || widget == ui->comboBox_2)
+            continue;
+        if (widget == ui->label_device)
+            flow->addWidget(group({ui->label_device, ui->comboBox, ui->pushButton_5}));
+        else if (widget == ui->label_channel)
+            flow->addWidget(group({ui->label_channel, ui->comboBox_2}));
+        else
+            flow->addWidget(widget);
+    }
+    const int at = ui->verticalLayout->indexOf(ui->controlsLayout);
+    ui->verticalLayout->removeItem(ui->controlsLayout);
+    ui->verticalLayout->insertWidget(at < 0 ? 0 : at, bar);
+    bar->show();
 }
 
 void light_Form::buildMenuBar()

@@ -215,6 +215,7 @@ private:
     // The simulation's side of the play surface (light_form_sim.cpp).
     void setUpSimulation();
     void buildMonitorButton();
+    void wrapControls();
     void syncRuleSource();
     void simulate(EventKind kind, int number, int value);
     void armFadeTimer(qint64 now);

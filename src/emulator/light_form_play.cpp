@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDebug>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,6 +52,23 @@ const QString DarkArea = QStringLiteral(
     "QCheckBox::indicator:checked { background-color: #39b54a; border-color: #8cc63f; }"
     "QScrollArea { background-color: #1a1a1a; border: none; }");
 
+// Asks for the whole height of what it holds, and follows it when faders or keyboards are
+// shown or hidden; only a window too short for it makes it scroll.
+class PlayScroll : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 void light_Form::buildPlaySurface()
@@ -63,7 +81,19 @@ void light_Form::buildPlaySurface()
     auto *playLayout = new QVBoxLayout(playArea);
     playLayout->setContentsMargins(4, 4, 4, 4);
     playLayout->setSpacing(2);
-    ui->verticalLayout->addWidget(playArea);
+    // On a short screen the faders and keyboards scroll rather than push the window past
+    // the screen's bottom; the stage keeps what is left.
+    auto *playScroll = new PlayScroll(this);
+    playScroll->setObjectName(QStringLiteral("playScroll"));
+    playScroll->setWidgetResizable(true);
+    playScroll->setFrameShape(QFrame::NoFrame);
+    playScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    playScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    playScroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    playScroll->setMinimumHeight(KeyboardHeight);
+    playScroll->setStyleSheet(QStringLiteral("QScrollArea { background-color: #1a1a1a; border: none; }"));
+    playScroll->setWidget(playArea);
+    ui->verticalLayout->addWidget(playScroll);
 
     faderStrip = new FaderStrip(playArea);
     faderStrip->setFixedHeight(FaderAreaHeight);
@@ -116,6 +146,7 @@ void light_Form::buildPlaySurface()
     parseNoteModeMappings2();
     // Built while the window is being shown, after its children were: show it ourselves.
     playArea->show();
+    playScroll->show();
 }
 
 QWidget *light_Form::buildKeyboardArea(const QString &caption, KeyboardWidget *keyboard, QCheckBox **holdBox)
@@ -140,7 +171,8 @@ QWidget *light_Form::buildKeyboardArea(const QString &caption, KeyboardWidget *k
 
     const QScreen *screen = QGuiApplication::primaryScreen();
     const int width = screen ? screen->availableGeometry().width() - 42 : 1200;
-    keyboard->setFixedSize(qMax(KeyboardWidget::whiteKeyCount, width), KeyboardHeight);
+    // Never so narrow that the octave labels are cut: the area scrolls sideways instead.
+    keyboard->setFixedSize(qMax(KeyboardWidget::whiteKeyCount * MidiKeyButton::minimumWhiteWidth(), width), KeyboardHeight);
     auto *scroll = new QScrollArea(area);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

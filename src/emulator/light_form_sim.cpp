@@ -8,6 +8,7 @@
 #include "keyboardwidget.h"
 #include "messages.h"
 #include "ruletable.h"
+#include "screenfitter.h"
 #include "ui_light_form.h"
 
 #include <QElapsedTimer>
@@ -252,6 +253,7 @@ void light_Form::showDmxMonitor()
     if (!monitorView) {
         monitorView = new DmxMonitorView(&monitor, this);
         monitorView->setWindowFlag(Qt::Window, true);
+        ScreenFitter::remember(monitorView, QStringLiteral("dmxMonitor"));
     }
     refreshMonitor();
     monitorView->show();

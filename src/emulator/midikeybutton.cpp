@@ -2,6 +2,7 @@
 
 #include "playsurfacerules.h"
 
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +13,18 @@ MidiKeyButton::MidiKeyButton(int note, QWidget *parent)
 {
     keyColor = baseColor();
     setFocusPolicy(Qt::NoFocus);
+}
+
+QFont MidiKeyButton::labelFont()
+{
+    QFont font(QStringLiteral("Arial"), 8);
+    font.setBold(true);
+    return font;
+}
+
+int MidiKeyButton::minimumWhiteWidth()
+{
+    return QFontMetrics(labelFont()).horizontalAdvance(QStringLiteral("C-1")) + 4;
 }
 
 bool MidiKeyButton::isWhiteNote(int note)
@@ -168,9 +181,7 @@ void MidiKeyButton::paintEvent(QPaintEvent *)
     painter.drawRect(face);
 
     if (!label.isEmpty()) {
-        QFont font(QStringLiteral("Arial"), 8);
-        font.setBold(true);
-        painter.setFont(font);
+        painter.setFont(labelFont());
         painter.setPen(isWhite ? QColor(100, 100, 100) : QColor(200, 200, 200));
         painter.drawText(QRect(0, height() - 25, width(), 25), Qt::AlignCenter, label);
     }

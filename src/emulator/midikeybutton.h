@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QPushButton>
 #include <QString>
 
@@ -13,6 +14,10 @@ public:
     explicit MidiKeyButton(int note, QWidget *parent = nullptr);
 
     static bool isWhiteNote(int note);
+    // The font of the octave labels on the white keys.
+    static QFont labelFont();
+    // The narrowest white key whose label ("C-1") shows whole.
+    static int minimumWhiteWidth();
     QColor baseColor() const { return isWhite ? QColor(Qt::white) : QColor(Qt::black); }
     static QColor assignedColor() { return QColor(QStringLiteral("#8cc63f")); }
     static QColor playingColor() { return QColor(QStringLiteral("#006837")); }

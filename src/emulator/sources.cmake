@@ -17,6 +17,7 @@ list(APPEND LUMETRA_CORE_SOURCES
   emulator/picturestore.cpp)
 list(APPEND LUMETRA_UI_SOURCES
   emulator/light_form.cpp
+  emulator/flowlayout.cpp
   emulator/light_form.ui
   emulator/light_form_rules.cpp
   emulator/light_form_file.cpp

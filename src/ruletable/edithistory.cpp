@@ -1,6 +1,9 @@
 #include "edithistory.h"
 
+#include "cellrules.h"
+
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QUndoCommand>
 
@@ -85,6 +88,8 @@ EditHistory::EditHistory(QStandardItemModel *rules, QStandardItemModel *remarks,
     connect(&m_stack, &QUndoStack::canUndoChanged, this, &EditHistory::updateAvailability);
     connect(&m_stack, &QUndoStack::canRedoChanged, this, &EditHistory::updateAvailability);
     connect(&m_stack, &QUndoStack::cleanChanged, this, &EditHistory::cleanChanged);
+    connect(&m_stack, &QUndoStack::undoTextChanged, this, &EditHistory::undoTextChanged);
+    connect(&m_stack, &QUndoStack::redoTextChanged, this, &EditHistory::redoTextChanged);
 
     // A table loaded from outside the editor (a read, a new table, a project file) replaces
     // the rows wholesale: the steps recorded before no longer describe it.
@@ -153,9 +158,11 @@ void EditHistory::finishStep(bool keep)
             applyChanges(m_remarks, remarkChanges, false);
             for (auto it = m_undoActions.crbegin(); it != m_undoActions.crend(); ++it)
                 (*it)();
-        } else if (!ruleChanges.isEmpty() || !remarkChanges.isEmpty())
-            m_stack.push(new CellChangeCommand(m_stepText, m_rules, std::move(ruleChanges), m_remarks,
+        } else if (!ruleChanges.isEmpty() || !remarkChanges.isEmpty()) {
+            const QString text = describe(m_stepText, ruleChanges, remarkChanges);
+            m_stack.push(new CellChangeCommand(text, m_rules, std::move(ruleChanges), m_remarks,
                                                std::move(remarkChanges), m_undoActions, m_redoActions));
+        }
     }
     m_rulesBefore = {};
     m_remarksBefore = {};
@@ -279,8 +286,38 @@ void EditHistory::onStructureChanged(const QStandardItemModel *model, bool reset
     }
 }
 
+QString EditHistory::describe(const QString &text, const QList<CellChange> &ruleChanges,
+                              const QList<CellChange> &remarkChanges)
+{
+    static const QStringList rowSteps{QStringLiteral("Fill"), QStringLiteral("Insert rows"),
+                                      QStringLiteral("Delete rows"), QStringLiteral("Clear rows"),
+                                      QStringLiteral("Copy remarks down")};
+    static const QStringList cellSteps{QStringLiteral("Edit"), QStringLiteral("Edit remark"),
+                                       QStringLiteral("Paste"), QStringLiteral("Cut"),
+                                       QStringLiteral("Delete"), QStringLiteral("Delete remarks"), QStringLiteral("Import CSV")};
+    const qsizetype cells = ruleChanges.size() + remarkChanges.size();
+    if (cells == 1 && (cellSteps.contains(text) || text == QStringLiteral("Fill"))) {
+        const CellChange &cell = ruleChanges.isEmpty() ? remarkChanges.first() : ruleChanges.first();
+        const QString column = ruleChanges.isEmpty() ? QStringLiteral("Remark")
+                                                     : CellRules::columnTitles().value(cell.column);
+        return QStringLiteral("%1 of SN %2 %3").arg(text).arg(cell.row + 1).arg(column);
+    }
+    if (rowSteps.contains(text)) {
+        QSet<int> rows;
+        for (const QList<CellChange> *changes : {&ruleChanges, &remarkChanges}) {
+            for (const CellChange &cell : *changes)
+                rows.insert(cell.row);
+        }
+        return QStringLiteral("%1 of %2 %3").arg(text).arg(rows.size()).arg(rows.size() == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
+    }
+    if (cellSteps.contains(text))
+        return QStringLiteral("%1 of %2 cells").arg(text).arg(cells);
+    return text;
+}
+
 void EditHistory::updateAvailability()
 {
+
     const bool undo = canUndo();
     const bool redo = canRedo();
     if (undo != m_canUndo) {

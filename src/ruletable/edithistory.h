@@ -72,6 +72,13 @@ public:
     bool canRedo() const;
     int count() const { return m_stack.count(); }
     QString undoText() const { return m_stack.undoText(); }
+    QString redoText() const { return m_stack.redoText(); }
+
+    // What a step did, for Edit > Undo and Redo: one cell by its SN and column ("Edit of
+    // SN 12 DMX Channels"), a fill or a row operation by its rows ("Fill of 30 rows"),
+    // anything else by its cells ("Paste of 9 cells").
+    static QString describe(const QString &text, const QList<CellChange> &ruleChanges,
+                            const QList<CellChange> &remarkChanges);
 
     // Whether the models hold what they held at the last setClean() or the last clear().
     bool isClean() const { return m_stack.isClean(); }
@@ -87,6 +94,9 @@ public Q_SLOTS:
 Q_SIGNALS:
     void canUndoChanged(bool canUndo);
     void canRedoChanged(bool canRedo);
+    // The description of the step undo (redo) would take back (do again); empty for none.
+    void undoTextChanged(const QString &text);
+    void redoTextChanged(const QString &text);
     void cleanChanged(bool clean);
 
 private:

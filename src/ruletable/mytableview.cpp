@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMap>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
@@ -129,12 +130,71 @@ void MyTableView::fillCell(int row, int column, const QStringList &aliases)
         rules->setData(target, *text);
 }
 
+void MyTableView::fillDown()
+{
+    QAbstractItemModel *rules = model();
+    if (!rules)
+        return;
+    // Top and bottom selected row of each column but SN.
+    QMap<int, QPair<int, int>> spans;
+    for (const QModelIndex &index : selectedIndexes()) {
+        if (index.column() == RuleTable::SN)
+            continue;
+        auto it = spans.find(index.column());
+        if (it == spans.end())
+            spans.insert(index.column(), {index.row(), index.row()});
+        else
+            *it = {qMin(it->first, index.row()), qMax(it->second, index.row())};
+    }
+    EditHistory::Step step(editHistory, QStringLiteral("Fill"));
+    for (auto it = spans.cbegin(); it != spans.cend(); ++it) {
+        const QModelIndex top = rules->index(it->first, it.key());
+        if (it->first == it->second || top.data().toString().isEmpty())
+            continue;
+        dragStartRow = it->first;
+        dragEndRow = it->second;
+        copyDataToNewPosition(top, rules->index(it->second, it.key()));
+    }
+}
+
+void MyTableView::cutSelection()
+{
+    EditHistory::Step step(editHistory, QStringLiteral("Cut"));
+    copySelection();
+    clearSelectedCells();
+}
+
+void MyTableView::showRowMenu()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !model())
+        return;
+    if (!selectionModel()->isSelected(current))
+        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+    showContextMenu(visualRect(model()->index(current.row(), RuleTable::SN)).center());
+}
+
 void MyTableView::keyPressEvent(QKeyEvent *event)
 {
+    const QModelIndex current = currentIndex();
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
     if (event->matches(QKeySequence::Copy)) {
         copySelection();
     } else if (event->matches(QKeySequence::Paste)) {
         pasteSelection();
+    } else if (event->matches(QKeySequence::Cut)) {
+        cutSelection();
+    } else if (event->key() == Qt::Key_D && event->modifiers() == Qt::ControlModifier) {
+        fillDown();
+    } else if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        showRowMenu();
+    } else if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Right) && plain && current.isValid()
+               && current.column() == RuleTable::Enable) {
+        Q_EMIT leftPastLastColumn(current.row());
+    } else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain && current.isValid()
+               && !isEditing()) {
+        // As in spreadsheets: Enter goes down a row.
+        moveDown(current);
     } else if (event->key() == Qt::Key_Delete) {
         clearSelectedCells();
     } else {
@@ -278,7 +338,24 @@ void MyTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHin
         else
             editHistory->closeStepFor(editor);
     }
+    const QModelIndex current = currentIndex();
+    if (hint == QAbstractItemDelegate::EditNextItem && current.column() == RuleTable::Enable) {
+        // Tab out of the last rule cell goes on to the remark, not to the next row.
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        Q_EMIT leftPastLastColumn(current.row());
+        return;
+    }
     QTableView::closeEditor(editor, hint);
+    // An editor closed by Enter has committed: go down a row, as in spreadsheets.
+    if (hint == QAbstractItemDelegate::SubmitModelCache && current.isValid())
+        moveDown(current);
+}
+
+void MyTableView::moveDown(const QModelIndex &from)
+{
+    const QModelIndex below = model()->index(from.row() + 1, from.column());
+    if (below.isValid())
+        setCurrentIndex(below);
 }
 
 bool MyTableView::selectedRowSpan(int *first, int *last) const

@@ -30,6 +30,13 @@ public:
     void copyDataToNewPosition(const QModelIndex &, const QModelIndex &index);
     void copySelection();
     void pasteSelection();
+    // Ctrl+D: each selected column filled down from its top selected row to its bottom one,
+    // as the fill drag does it; one step.
+    void fillDown();
+    // Copy, then empty the copied cells; one step.
+    void cutSelection();
+    // Shift+F10 and the Menu key: the SN menu of the current row, at its SN cell.
+    void showRowMenu();
     // Tab-separated text from another program, each cell checked by its column's rules.
     void pasteText(const QString &text, const QModelIndex &current);
 
@@ -60,6 +67,8 @@ Q_SIGNALS:
     void send_start_ad_strow(int startRow, int endRow);
     // Cells of pasted text the table refused, said for the user.
     void pasteRefused(const QString &text);
+    // Tab or Right on the Enable cell: the keyboard goes on to the remark of `row`.
+    void leftPastLastColumn(int row);
 
 public Q_SLOTS:
     void showContextMenu(const QPoint &pos);
@@ -80,6 +89,7 @@ private:
     CheckedPaste::Area pasteArea() const;
     // Writes checked cells as one step and names the refused ones to the user.
     void writePaste(const QList<TableEdits::CellText> &cells, const QList<CheckedPaste::Refusal> &refused);
+    void moveDown(const QModelIndex &from);
 
     QStandardItemModel *remarkModel = nullptr;
     bool isEditing() const;

@@ -46,6 +46,14 @@ void MyTableView2::copyDown(const QModelIndex &start, int endRow)
 
 void MyTableView2::keyPressEvent(QKeyEvent *event)
 {
+    const QModelIndex current = currentIndex();
+    const bool back = event->key() == Qt::Key_Backtab
+                      || (event->key() == Qt::Key_Left && !(event->modifiers() & ~Qt::KeypadModifier));
+    if (back && current.isValid() && current.column() == 0) {
+        Q_EMIT leftBeforeFirstColumn(current.row());
+        event->accept();
+        return;
+    }
     if (event->key() != Qt::Key_Delete || !model()) {
         QTableView::keyPressEvent(event);
         return;
@@ -72,5 +80,12 @@ void MyTableView2::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHi
 {
     if (editHistory)
         editHistory->closeStepFor(editor);
+    const QModelIndex current = currentIndex();
+    if (hint == QAbstractItemDelegate::EditPreviousItem && current.column() == 0) {
+        // Shift+Tab out of a remark goes back to the rule's last cell.
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        Q_EMIT leftBeforeFirstColumn(current.row());
+        return;
+    }
     QTableView::closeEditor(editor, hint);
 }

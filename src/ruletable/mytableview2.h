@@ -20,6 +20,10 @@ public:
     using QTableView::edit;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
+Q_SIGNALS:
+    // Shift+Tab or Left on a remark: the keyboard goes back to the rule cells of `row`.
+    void leftBeforeFirstColumn(int row);
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -5,6 +5,7 @@
 #include "ruletable.h"
 #include "testsupport.h"
 #include "ui_mainwindow.h"
+#include "updatecheckdialog.h"
 #include "widget.h"
 
 #include <QAction>
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void questionsDefaultToCancel();
     void realQuestionTakesEscAndEnterAsCancel_data();
     void realQuestionTakesEscAndEnterAsCancel();
+    void startUpdateCheckOnlyWhenWanted_data();
+    void startUpdateCheckOnlyWhenWanted();
 };
 
 void TestDesktop::fileMenuHasStandardKeys_data()
@@ -155,6 +158,42 @@ void TestDesktop::realQuestionTakesEscAndEnterAsCancel()
     });
     QVERIFY(!Messages::confirm(QStringLiteral("Clear current configuration?")));
     QCOMPARE(defaultText, QStringLiteral("Cancel"));
+}
+
+
+void TestDesktop::startUpdateCheckOnlyWhenWanted_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("commandLineAllows");
+    QTest::addColumn<bool>("checks");
+    QTest::newRow("nothing stored") << QString() << true << true;
+    QTest::newRow("turned off in Help") << QStringLiteral("false") << true << false;
+    QTest::newRow("--no-update-check") << QStringLiteral("true") << false << false;
+}
+
+void TestDesktop::startUpdateCheckOnlyWhenWanted()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, commandLineAllows);
+    QFETCH(bool, checks);
+    ScratchDir dir;
+    FakeUser user;
+    if (!stored.isEmpty())
+        QSettings(QStringLiteral("./config.ini"), QSettings::IniFormat).setValue(QStringLiteral("checkUpdatesAtStart"), stored);
+    Widget::setStartupUpdateCheckAllowed(commandLineAllows);
+    Widget w;
+    Widget::setStartupUpdateCheckAllowed(true);
+    // The check starts from the event loop, once the window is up.
+    QCoreApplication::processEvents();
+    QCOMPARE(!w.findChildren<UpdateCheckDialog *>().isEmpty(), checks);
+
+    // The Help menu shows the stored choice and keeps the user's.
+    auto *item = w.menuWindow->findChild<QAction *>(QStringLiteral("actionCheck_for_Updates_at_Start"));
+    QVERIFY(item);
+    QCOMPARE(item->isChecked(), stored != QStringLiteral("false"));
+    item->trigger();
+    QCOMPARE(QSettings(QStringLiteral("./config.ini"), QSettings::IniFormat).value(QStringLiteral("checkUpdatesAtStart")).toBool(),
+             stored == QStringLiteral("false"));
 }
 
 QTEST_MAIN(TestDesktop)

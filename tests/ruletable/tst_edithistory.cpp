@@ -5,6 +5,8 @@
 #include <QStandardItemModel>
 #include <QTest>
 
+Q_DECLARE_METATYPE(EditHistory::CellChange)
+
 namespace {
 
 using RuleTable::cellText;
@@ -44,6 +46,8 @@ private:
     QStandardItemModel *rules = nullptr;
     QStandardItemModel *remarks = nullptr;
     EditHistory *history = nullptr;
+    void stepsNameWhatTheyDid_data();
+    void stepsNameWhatTheyDid();
 };
 
 void TestEditHistory::init()
@@ -72,7 +76,7 @@ void TestEditHistory::stepUndoesAndRedoesItsCells()
         setCell(remarks, 7, 0, QStringLiteral("spot"));
     }
     QCOMPARE(history->count(), 1);
-    QCOMPARE(history->undoText(), QStringLiteral("Paste"));
+    QCOMPARE(history->undoText(), QStringLiteral("Paste of 3 cells"));
     QVERIFY(history->canUndo());
     QVERIFY(!history->canRedo());
 
@@ -132,7 +136,7 @@ void TestEditHistory::nestedStepsJoinTheOuterOne()
         setCell(rules, 2, RuleTable::Dmx, QStringLiteral("7"));
     }
     QCOMPARE(history->count(), 1);
-    QCOMPARE(history->undoText(), QStringLiteral("Edit"));
+    QCOMPARE(history->undoText(), QStringLiteral("Edit of 3 cells"));
     history->undo();
     for (int r = 0; r < 3; ++r)
         QCOMPARE(cellText(rules, r, RuleTable::Dmx), QString());
@@ -338,6 +342,36 @@ void TestEditHistory::undoLimitKeepsNewest()
     while (history->canUndo())
         history->undo();
     QCOMPARE(cellText(rules, 0, RuleTable::Dmx), QStringLiteral("1"));
+}
+
+void TestEditHistory::stepsNameWhatTheyDid_data()
+{
+    using Change = EditHistory::CellChange;
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QList<Change>>("rules");
+    QTest::addColumn<QList<Change>>("remarks");
+    QTest::addColumn<QString>("shown");
+    const QList<Change> none;
+    QList<Change> block;
+    for (int r = 3; r < 6; ++r) {
+        for (int c = 1; c < 4; ++c)
+            block << Change{r, c, QString(), QStringLiteral("x")};
+    }
+    QTest::newRow("one rule cell") << "Edit" << QList<Change>{{11, 1, "5", "6"}} << none << "Edit of SN 12 DMX Channels";
+    QTest::newRow("one remark") << "Edit remark" << none << QList<Change>{{0, 0, "", "wash"}} << "Edit remark of SN 1 Remark";
+    QTest::newRow("paste of a block") << "Paste" << block << none << "Paste of 9 cells";
+    QTest::newRow("fill counts rows") << "Fill" << block << none << "Fill of 3 rows";
+    QTest::newRow("rows with remarks") << "Clear rows" << block << QList<Change>{{6, 0, "a", ""}} << "Clear rows of 4 rows";
+    QTest::newRow("other steps keep their name") << "Note names" << block << none << "Note names";
+}
+
+void TestEditHistory::stepsNameWhatTheyDid()
+{
+    QFETCH(QString, step);
+    QFETCH(QList<EditHistory::CellChange>, rules);
+    QFETCH(QList<EditHistory::CellChange>, remarks);
+    QFETCH(QString, shown);
+    QCOMPARE(EditHistory::describe(step, rules, remarks), shown);
 }
 
 QTEST_APPLESS_MAIN(TestEditHistory)

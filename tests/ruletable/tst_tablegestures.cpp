@@ -71,6 +71,10 @@ private Q_SLOTS:
     void eachGestureIsOneUndoStep_data();
     void eachGestureIsOneUndoStep();
     void fullTableFillIsOneStep();
+    void fillDownCountsAsTheDragDoes();
+    void keysWalkLikeASpreadsheet();
+    void rowMenuKeys_data();
+    void rowMenuKeys();
     void remarkCopyDown();
     void remarkDelete();
     void remarkEditIsOneStep();
@@ -564,7 +568,7 @@ void TestTableGestures::lineEditorReturnEmptiesTheCell()
 void TestTableGestures::eachGestureIsOneUndoStep_data()
 {
     QTest::addColumn<QString>("gesture");
-    for (const char *gesture : {"fill", "paste", "delete", "insert", "moveup", "clearrows", "edit"})
+    for (const char *gesture : {"fill", "filldown", "cut", "paste", "delete", "insert", "moveup", "clearrows", "edit"})
         QTest::newRow(gesture) << QString::fromLatin1(gesture);
 }
 
@@ -581,6 +585,14 @@ void TestTableGestures::eachGestureIsOneUndoStep()
     view->setFocus();
     if (gesture == QLatin1String("fill")) {
         dragCells(1, 8, RuleTable::Status);
+    } else if (gesture == QLatin1String("filldown")) {
+        view->selectionModel()->select(QItemSelection(rules->index(1, RuleTable::Dmx), rules->index(8, RuleTable::Status)),
+                                       QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(view, Qt::Key_D, Qt::ControlModifier);
+    } else if (gesture == QLatin1String("cut")) {
+        view->selectionModel()->select(QItemSelection(rules->index(1, 1), rules->index(2, 3)),
+                                       QItemSelectionModel::ClearAndSelect);
+        QTest::keySequence(view, QKeySequence::Cut);
     } else if (gesture == QLatin1String("paste")) {
         view->clipboardRows = {{"7", "CC"}, {"8", "AT"}};
         view->setCurrentIndex(rules->index(5, RuleTable::Dmx));
@@ -634,6 +646,98 @@ void TestTableGestures::fullTableFillIsOneStep()
     for (int r = 1; r < RuleTable::RowCount; ++r)
         QCOMPARE(rowCells(rules, r), emptyCells());
     QCOMPARE(rowCells(rules, 0), fullRule.mid(1));
+}
+
+void TestTableGestures::fillDownCountsAsTheDragDoes()
+{
+    setRow(rules, 2, fullRule);
+    QStringList held = fullRule;
+    held[RuleTable::Dmx] = QStringLiteral("40");
+    setRow(rules, 4, held);
+    // Rows 2..5 of DMX Channels and Controller; row 4 holds a rule, so only those cells change there.
+    view->setFocus();
+    view->selectionModel()->select(QItemSelection(rules->index(2, RuleTable::Dmx), rules->index(5, RuleTable::Controller)),
+                                   QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(view, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(rowCells(rules, 3), (QStringList{"6", "Note", "61 / C#4", "ALL", "OFF", "OFF", "OFF", "OFF", "ON"}));
+    QCOMPARE(cellText(rules, 4, RuleTable::Dmx), QStringLiteral("7"));
+    QCOMPARE(cellText(rules, 4, RuleTable::Controller), QStringLiteral("62 / D4"));
+    QCOMPARE(cellText(rules, 5, RuleTable::Dmx), QStringLiteral("8"));
+    QCOMPARE(history->count(), 1);
+    QCOMPARE(history->undoText(), QStringLiteral("Fill of 3 rows"));
+    history->undo();
+    QCOMPARE(rowCells(rules, 3), emptyCells());
+    QCOMPARE(cellText(rules, 4, RuleTable::Dmx), QStringLiteral("40"));
+
+    // A selection starting on an empty cell fills nothing.
+    view->selectionModel()->select(QItemSelection(rules->index(7, RuleTable::Dmx), rules->index(9, RuleTable::Dmx)),
+                                   QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(view, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(history->count(), 1);
+}
+
+void TestTableGestures::keysWalkLikeASpreadsheet()
+{
+    QSignalSpy toRemark(view, &MyTableView::leftPastLastColumn);
+    QSignalSpy toRules(remarkView, &MyTableView2::leftBeforeFirstColumn);
+    view->setFocus();
+    view->setCurrentIndex(rules->index(4, RuleTable::Enable));
+    QTest::keyClick(view, Qt::Key_Tab);
+    QCOMPARE(toRemark.count(), 1);
+    QCOMPARE(toRemark.last().at(0).toInt(), 4);
+    QTest::keyClick(view, Qt::Key_Right);
+    QCOMPARE(toRemark.count(), 2);
+    // Elsewhere Tab stays in the rule cells.
+    view->setCurrentIndex(rules->index(4, RuleTable::Toggle));
+    QTest::keyClick(view, Qt::Key_Tab);
+    QCOMPARE(view->currentIndex(), rules->index(4, RuleTable::Enable));
+    QCOMPARE(toRemark.count(), 2);
+
+    remarkView->setFocus();
+    remarkView->setCurrentIndex(remarks->index(7, 0));
+    QTest::keyClick(remarkView, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(toRules.count(), 1);
+    QCOMPARE(toRules.last().at(0).toInt(), 7);
+
+    // Enter goes down a row, also after committing an editor.
+    view->setFocus();
+    view->setCurrentIndex(rules->index(2, RuleTable::Fixed));
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(view->currentIndex(), rules->index(3, RuleTable::Fixed));
+    QTest::keyClick(view, Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(rules->index(3, RuleTable::Fixed)));
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("100"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!view->indexWidget(rules->index(3, RuleTable::Fixed)));
+    QCOMPARE(view->currentIndex(), rules->index(4, RuleTable::Fixed));
+}
+
+void TestTableGestures::rowMenuKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Menu") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+}
+
+void TestTableGestures::rowMenuKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    view->setFocus();
+    view->setCurrentIndex(rules->index(6, RuleTable::Controller));
+    QStringList shown;
+    QTimer::singleShot(0, this, [&shown] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (const QAction *action : menu->actions())
+                shown << action->text();
+            menu->close();
+        }
+    });
+    QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(shown.value(0), QStringLiteral("Insert rows above"));
+    QCOMPARE(shown.size(), 3);
 }
 
 void TestTableGestures::remarkCopyDown()
