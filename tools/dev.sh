@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 
 PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev libusb-1.0-0-dev
-          librtmidi-dev jackd2 fonts-wqy-microhei lintian appstream desktop-file-utils)
+          librtmidi-dev jackd2 fonts-wqy-microhei lintian appstream desktop-file-utils ccache)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -29,9 +29,14 @@ install_missing() {
   fi
 }
 
+# ccache makes a rebuild after a pull, or in a second clone, take a fraction of the time: paths
+# are hashed relative to the clone so that clones share the cache.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+CONFIGURE=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
 # With targets, only those (the editor needs no test to start); without, everything.
 build() {
-  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S . -B "$BUILD_DIR" "${CONFIGURE[@]}"
   local targets=()
   [ $# -gt 0 ] && targets=(--target "$@")
   cmake --build "$BUILD_DIR" -j"$(nproc)" "${targets[@]}"
@@ -53,7 +58,7 @@ case "${1:-}" in
   test-sanitize)
     install_missing
     SAN_DIR=${SANITIZE_BUILD_DIR:-build-sanitize}
-    cmake -S . -B "$SAN_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMETRA_SANITIZE=ON
+    cmake -S . -B "$SAN_DIR" "${CONFIGURE[@]}" -DLUMETRA_SANITIZE=ON
     cmake --build "$SAN_DIR" -j"$(nproc)"
     cd "$SAN_DIR"
     # Leaks inside the system's graphics and font libraries are not ours to mend.
