@@ -11,5 +11,7 @@ int selectedActionIndex();           // default 0
 void setSelectedActionIndex(int index);
 QStringList recentFiles();           // default none
 void setRecentFiles(const QStringList &paths);
+QString lastFolder(const QString &kind);   // default none
+void setLastFolder(const QString &kind, const QString &folder);
 
 } // namespace AppSettings

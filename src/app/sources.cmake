@@ -22,4 +22,4 @@ list(APPEND LUMETRA_UI_SOURCES
   app/mainwindow.ui
   app/about_dialog.cpp
   app/about_dialog.ui)
-list(APPEND LUMETRA_CORE_SOURCES app/appsettings.cpp app/recentfiles.cpp)
+list(APPEND LUMETRA_CORE_SOURCES app/appsettings.cpp app/recentfiles.cpp app/lastfolders.cpp)

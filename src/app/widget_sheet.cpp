@@ -131,7 +131,7 @@ void Widget::setupStatusLine()
 
 void Widget::exportCsv()
 {
-    QString path = Messages::saveFileName(QStringLiteral("Export CSV"), QStringLiteral("CSV files (*.csv)"));
+    QString path = Messages::saveFileName(LastFolders::Kind::Csv, QStringLiteral("Export CSV"), QStringLiteral("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
     // The filter's suffix, as Save adds ".txt": "show1" becomes "show1.csv".
@@ -144,7 +144,7 @@ void Widget::exportCsv()
 
 void Widget::importCsv()
 {
-    const QString path = Messages::openFileName(QStringLiteral("Import CSV"), QStringLiteral("CSV files (*.csv);;All files (*)"));
+    const QString path = Messages::openFileName(LastFolders::Kind::Csv, QStringLiteral("Import CSV"), QStringLiteral("CSV files (*.csv);;All files (*)"));
     if (path.isEmpty())
         return;
     const CsvExchange::Outcome outcome = CsvExchange(ruleModel, remarkModel, editHistory).importFrom(path, cnum);

@@ -12,7 +12,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -115,9 +114,8 @@ void UpdateCheckDialog::downloadClicked()
     if (download)
         return;
     const QString fileName = UpdateInfo::diskImageName(newVersion);
-    const QString proposed = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)
-                             + QLatin1Char('/') + fileName;
-    const QString path = Messages::saveFileName(QStringLiteral("Save DMG File"), QStringLiteral("DMG Files (*.dmg)"), proposed);
+    const QString path = Messages::saveFileName(LastFolders::Kind::Download, QStringLiteral("Save DMG File"),
+                                                QStringLiteral("DMG Files (*.dmg)"), fileName);
     if (path.isEmpty()) {
         qDebug() << "User canceled save location selection.";
         return;
