@@ -70,4 +70,14 @@ void setRecentFiles(const QStringList &paths)
     settingsFile().setValue(QStringLiteral("recentFiles"), paths);
 }
 
+QString lastFolder(const QString &kind)
+{
+    return settingsFile().value(QStringLiteral("lastFolders/") + kind).toString();
+}
+
+void setLastFolder(const QString &kind, const QString &folder)
+{
+    settingsFile().setValue(QStringLiteral("lastFolders/") + kind, folder);
+}
+
 } // namespace AppSettings

@@ -22,5 +22,7 @@ WindowState windowState(const QString &key);
 void setWindowState(const QString &key, const WindowState &state);
 QStringList recentFiles();           // default none
 void setRecentFiles(const QStringList &paths);
+QString lastFolder(const QString &kind);   // default none
+void setLastFolder(const QString &kind, const QString &folder);
 
 } // namespace AppSettings

@@ -174,14 +174,19 @@ SaveChoice askSaveChanges(const QString &text)
     }
 }
 
-QString openFileName(const QString &title, const QString &filter)
+QString openFileName(LastFolders::Kind kind, const QString &title, const QString &filter)
 {
-    return askFile({false, title, filter, QString()});
+    const QString path = askFile({false, title, filter, LastFolders::start(kind)});
+    LastFolders::remember(kind, path);
+    return path;
 }
 
-QString openFileName(const QString &title, const QString &filter, const QString &folder)
+QString saveFileName(LastFolders::Kind kind, const QString &title, const QString &filter, const QString &proposedName,
+                     QWidget *parent)
 {
-    return askFile({false, title, filter, folder});
+    const QString path = askFile({true, title, filter, LastFolders::start(kind, proposedName), parent});
+    LastFolders::remember(kind, path);
+    return path;
 }
 
 std::optional<QString> textInput(const TextRequest &request, QWidget *parent)
@@ -197,20 +202,6 @@ std::optional<QString> textInput(const TextRequest &request, QWidget *parent)
     return text;
 }
 
-QString saveFileName(const QString &title, const QString &filter)
-{
-    return askFile({true, title, filter, QString()});
-}
-
-QString saveFileName(const QString &title, const QString &filter, const QString &proposedPath)
-{
-    return askFile({true, title, filter, proposedPath});
-}
-
-QString saveFileName(const QString &title, const QString &filter, const QString &proposedPath, QWidget *parent)
-{
-    return askFile({true, title, filter, proposedPath, parent});
-}
 
 void setDialogAnswerer(DialogAnswerer answerer)
 {

@@ -1,6 +1,8 @@
 // The one place where message boxes and file dialogs are made; tests answer them instead.
 #pragma once
 
+#include "lastfolders.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -82,16 +84,14 @@ enum class SaveChoice { Save, Discard, Cancel };
 // closing it counts as Cancel.
 SaveChoice askSaveChanges(const QString &text);
 
-// The toolkit's own (non-native) file dialogs, without parent or starting directory.
-QString openFileName(const QString &title, const QString &filter);
-// The same, starting in `folder`.
-QString openFileName(const QString &title, const QString &filter, const QString &folder);
+// The toolkit's own (non-native) file dialogs, without parent, starting in the folder last
+// used for `kind` (a save dialog with `proposedName` there); the folder of the chosen file
+// becomes that folder. A `parent` puts the dialog in front of a window that stays on top.
+QString openFileName(LastFolders::Kind kind, const QString &title, const QString &filter);
+QString saveFileName(LastFolders::Kind kind, const QString &title, const QString &filter,
+                     const QString &proposedName = {}, QWidget *parent = nullptr);
 // A one-line text input without a context-help button; no value when cancelled.
 std::optional<QString> textInput(const TextRequest &request, QWidget *parent = nullptr);
-QString saveFileName(const QString &title, const QString &filter);
-QString saveFileName(const QString &title, const QString &filter, const QString &proposedPath);
-// The same in front of `parent`, for a window that stays on top of others.
-QString saveFileName(const QString &title, const QString &filter, const QString &proposedPath, QWidget *parent);
 
 // A program's own modal dialog (one it built and fills): its result, QDialog::Accepted or
 // Rejected. A test's answerer works the dialog's controls instead of a user.

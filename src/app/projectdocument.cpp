@@ -103,7 +103,7 @@ bool ProjectDocument::saveAs()
     const QByteArray stream = m_buildStream();
     if (stream.isEmpty())
         return false;
-    QString path = Messages::saveFileName(FileDialogTitle, FileFilter);
+    QString path = Messages::saveFileName(LastFolders::Kind::Project, FileDialogTitle, FileFilter);
     if (!path.isEmpty() && !path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) {
         path += QLatin1String(".txt");
         // The dialog asked about the name without ".txt": ask before replacing this one.
@@ -149,7 +149,7 @@ void ProjectDocument::openWithDialog()
 {
     if (!maybeKeepUnsavedChanges())
         return;
-    const QString path = Messages::openFileName(FileDialogTitle, FileFilter);
+    const QString path = Messages::openFileName(LastFolders::Kind::Project, FileDialogTitle, FileFilter);
     if (path.isEmpty())
         setPath(path);
     else

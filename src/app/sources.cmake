@@ -24,4 +24,4 @@ list(APPEND LUMETRA_UI_SOURCES
   app/about_dialog.cpp
   app/about_dialog.ui
   app/screenfitter.cpp)
-list(APPEND LUMETRA_CORE_SOURCES app/appsettings.cpp app/recentfiles.cpp app/windowplacement.cpp)
+list(APPEND LUMETRA_CORE_SOURCES app/appsettings.cpp app/recentfiles.cpp app/windowplacement.cpp app/lastfolders.cpp)

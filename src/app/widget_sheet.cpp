@@ -140,7 +140,7 @@ void Widget::setupStatusLine()
 
 void Widget::exportCsv()
 {
-    QString path = Messages::saveFileName(QStringLiteral("Export CSV"), QStringLiteral("CSV files (*.csv)"));
+    QString path = Messages::saveFileName(LastFolders::Kind::Csv, QStringLiteral("Export CSV"), QStringLiteral("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
     // The filter's suffix, as Save adds ".txt": "show1" becomes "show1.csv".
@@ -153,7 +153,7 @@ void Widget::exportCsv()
 
 void Widget::importCsv()
 {
-    const QString path = Messages::openFileName(QStringLiteral("Import CSV"), QStringLiteral("CSV files (*.csv);;All files (*)"));
+    const QString path = Messages::openFileName(LastFolders::Kind::Csv, QStringLiteral("Import CSV"), QStringLiteral("CSV files (*.csv);;All files (*)"));
     if (path.isEmpty())
         return;
     const CsvExchange::Outcome outcome = CsvExchange(ruleModel, remarkModel, editHistory).importFrom(path, cnum);
@@ -165,7 +165,7 @@ void Widget::importCsv()
 
 void Widget::exportJson()
 {
-    const QString path = Messages::saveFileName(QStringLiteral("Export JSON"), QStringLiteral("JSON files (*.json)"));
+    const QString path = Messages::saveFileName(LastFolders::Kind::Json, QStringLiteral("Export JSON"), QStringLiteral("JSON files (*.json)"));
     if (path.isEmpty())
         return;
     const QString error = JsonExchange(ruleModel, remarkModel, editHistory, aliasStore).exportTo(path, cnum);
@@ -176,7 +176,7 @@ void Widget::exportJson()
 void Widget::importJson()
 {
     const QString path =
-        Messages::openFileName(QStringLiteral("Import JSON"), QStringLiteral("JSON files (*.json);;All files (*)"));
+        Messages::openFileName(LastFolders::Kind::Json, QStringLiteral("Import JSON"), QStringLiteral("JSON files (*.json);;All files (*)"));
     if (path.isEmpty())
         return;
     const JsonExchange::Outcome outcome =

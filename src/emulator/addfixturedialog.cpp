@@ -6,7 +6,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -422,9 +421,8 @@ void AddFixtureDialog::reject()
 
 void AddFixtureDialog::on_pushButton_3_clicked()
 {
-    const QString chosen = Messages::openFileName(QStringLiteral("Open a file."),
-                                                  QStringLiteral("Images (*.png *.jpeg *.bmp *.jpg *.gif *.webp)"),
-                                                  QDir::homePath());
+    const QString chosen = Messages::openFileName(LastFolders::Kind::Picture, QStringLiteral("Open a file."),
+                                                  QStringLiteral("Images (*.png *.jpeg *.bmp *.jpg *.gif *.webp)"));
     if (chosen.isEmpty()) {
         Messages::warning(QStringLiteral("Warning!"), QStringLiteral("Failed to open the image file!"), this);
         return;

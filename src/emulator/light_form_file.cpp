@@ -10,7 +10,6 @@
 #include "myresizablepixmapitem.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QKeyEvent>
@@ -73,7 +72,7 @@ void light_Form::on_pushButton_4_clicked()
 {
     ensureBuilt();
     const QString path =
-        Messages::openFileName(QStringLiteral("Load Fixture Configuration"), fileFilter, QDir::homePath());
+        Messages::openFileName(LastFolders::Kind::Fixture, QStringLiteral("Load Fixture Configuration"), fileFilter);
     if (path.isEmpty())
         return;
     const FixtureFile::Contents contents = FixtureFile::read(path);
@@ -205,8 +204,8 @@ void light_Form::on_pushButton_3_clicked2()
                           QStringLiteral("There is no fixture configuration data to save."), this);
         return;
     }
-    const QString path = Messages::saveFileName(QStringLiteral("Save Fixture Configuration"), fileFilter,
-                                                QDir::homePath() + QStringLiteral("/Untitled"));
+    const QString path = Messages::saveFileName(LastFolders::Kind::Fixture, QStringLiteral("Save Fixture Configuration"),
+                                                fileFilter, QStringLiteral("Untitled"));
     if (path.isEmpty())
         return;
     projectPath = path;

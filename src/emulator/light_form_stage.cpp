@@ -217,7 +217,7 @@ void light_Form::chooseBackgroundPicture(const QPoint &globalPos)
     if (Messages::chooseFromMenu({QStringLiteral("Select the background picture")}, globalPos, this) != 0)
         return;
     const QString path =
-        Messages::openFileName(QStringLiteral("选择图片"), QStringLiteral("图片文件 (*.png *.jpg *.bmp)"));
+        Messages::openFileName(LastFolders::Kind::Picture, QStringLiteral("选择图片"), QStringLiteral("图片文件 (*.png *.jpg *.bmp)"));
     if (path.isEmpty())
         return;
     const QPixmap picture(path);

@@ -332,7 +332,7 @@ void upgrade_Dialog::on_pushButton_3_clicked()
         Messages::notConnected(this);
         return;
     }
-    const QString path = Messages::openFileName(QStringLiteral("选择文件"), QStringLiteral("所有文件(*.*)"));
+    const QString path = Messages::openFileName(LastFolders::Kind::Firmware, QStringLiteral("选择文件"), QStringLiteral("所有文件(*.*)"));
     if (path.isEmpty())
         return;
     QFile file(path);

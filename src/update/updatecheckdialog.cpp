@@ -14,7 +14,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -118,11 +117,9 @@ void UpdateCheckDialog::downloadClicked()
     if (download)
         return;
     const QString fileName = UpdateInfo::diskImageName(newVersion);
-    const QString proposed = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)
-                             + QLatin1Char('/') + fileName;
     // In front of this dialog, which stays on top of every window without a parent.
-    const QString path =
-        Messages::saveFileName(QStringLiteral("Save DMG File"), QStringLiteral("DMG Files (*.dmg)"), proposed, this);
+    const QString path = Messages::saveFileName(LastFolders::Kind::Download, QStringLiteral("Save DMG File"),
+                                                QStringLiteral("DMG Files (*.dmg)"), fileName, this);
     if (path.isEmpty()) {
         qDebug() << "User canceled save location selection.";
         return;

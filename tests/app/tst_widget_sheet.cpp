@@ -42,6 +42,7 @@ private Q_SLOTS:
     void csvRoundTrip();
     void csvImportReportsRefusedLines();
     void jsonRoundTrip();
+    void fileDialogsStartWhereTheirKindWasLastUsed();
     // Pictures for the README, taken only when LUMETRA_SCREENSHOTS names a folder.
     void screenshots();
 };
@@ -373,6 +374,25 @@ void TestWidgetSheet::jsonRoundTrip()
     QVERIFY2(s.user.texts().last().contains("rules[0]"), qPrintable(s.user.texts().last()));
     QVERIFY(s.user.texts().last().contains("The table is unchanged."));
     QCOMPARE(TableEdits::readRows(s.w.ruleModel, s.w.remarkModel), cleared);
+}
+
+void TestWidgetSheet::fileDialogsStartWhereTheirKindWasLastUsed()
+{
+    Shown s;
+    QVERIFY(QDir(s.scratch.path()).mkpath(QStringLiteral("sheets")));
+    const QString projectStart = LastFolders::folder(LastFolders::Kind::Project);
+    s.user.fileAnswer = s.scratch.file(QStringLiteral("sheets/show1"));
+    s.w.exportCsv();
+    QVERIFY(QFile::exists(s.scratch.file(QStringLiteral("sheets/show1.csv"))));
+    QVERIFY(s.user.fileRequests.at(0).proposedPath != QDir::currentPath());
+
+    s.user.fileAnswer.clear();   // both dialogs cancelled
+    s.w.importCsv();
+    s.w.open_midi_file();
+    QCOMPARE(s.user.fileRequests.size(), 3);
+    QCOMPARE(s.user.fileRequests.at(1).proposedPath, s.scratch.file(QStringLiteral("sheets")));
+    // Project files keep their own folder.
+    QCOMPARE(s.user.fileRequests.at(2).proposedPath, projectStart);
 }
 
 void TestWidgetSheet::screenshots()

@@ -238,16 +238,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
         user.fileAnswer = picture(dir.file(QStringLiteral("a/par.png")), Qt::red);
+        const QString firstFolder = LastFolders::folder(LastFolders::Kind::Picture);
         QTest::mouseClick(dialog.pushButton_3, Qt::LeftButton);
         QCOMPARE(user.fileRequests.at(0).title, QStringLiteral("Open a file."));
         QCOMPARE(user.fileRequests.at(0).filter, QStringLiteral("Images (*.png *.jpeg *.bmp *.jpg *.gif *.webp)"));
-        QCOMPARE(user.fileRequests.at(0).proposedPath, QDir::homePath());
+        QCOMPARE(user.fileRequests.at(0).proposedPath, firstFolder);
         QCOMPARE(dialog.getPixName(), dialog.pixFolder + QStringLiteral("/par.png"));
         QCOMPARE(dialog.label_7->pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
 
         // Another picture of the same name shows itself, not the one kept before.
         user.fileAnswer = picture(dir.file(QStringLiteral("b/par.png")), Qt::blue);
         QTest::mouseClick(dialog.pushButton_3, Qt::LeftButton);
+        QCOMPARE(user.fileRequests.at(1).proposedPath, dir.file(QStringLiteral("a")));   // where the last one came from
         QCOMPARE(dialog.getPixName(), dialog.pixFolder + QStringLiteral("/par-2.png"));
         QCOMPARE(dialog.label_7->pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue));
         QVERIFY(user.boxes.isEmpty());

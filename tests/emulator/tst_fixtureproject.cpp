@@ -90,11 +90,12 @@ private slots:
         light_Form form;
         form.ensureBuilt();
         GlobalData::instance().addPermanentlyUsedSN(QStringLiteral("99"));   // the former project's
+        const QString firstFolder = LastFolders::folder(LastFolders::Kind::Fixture);
         const QString path = openSample(form, user, dir);
 
         QCOMPARE(user.fileRequests.size(), 1);
         QCOMPARE(user.fileRequests.at(0).title, QStringLiteral("Load Fixture Configuration"));
-        QCOMPARE(user.fileRequests.at(0).proposedPath, QDir::homePath());
+        QCOMPARE(user.fileRequests.at(0).proposedPath, firstFolder);
         QCOMPARE(user.texts(), QStringList{QStringLiteral("The fixture configuration has been successfully loaded.")});
         QCOMPARE(form.windowTitle(), QStringLiteral("rig"));
         QCOMPARE(form.projectPath, path);
@@ -252,7 +253,8 @@ private slots:
         user.boxes.clear();
         user.fileAnswer = dir.file(QStringLiteral("taken.json"));
         form.on_pushButton_3_clicked2();
-        QCOMPARE(user.fileRequests.last().proposedPath, QDir::homePath() + QStringLiteral("/Untitled"));
+        // In the folder the opened project came from.
+        QCOMPARE(user.fileRequests.last().proposedPath, dir.file(QStringLiteral("Untitled")));
         QCOMPARE(user.fileRequests.last().filter, QStringLiteral("Fixture Configuration File (*.json)"));
         QCOMPARE(user.texts(), QStringList{QStringLiteral("无法打开文件进行写入")});
         QCOMPARE(user.boxes.at(0).title, QStringLiteral("Save Failed"));

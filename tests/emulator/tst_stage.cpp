@@ -274,12 +274,13 @@ private slots:
         });
         rig.form.pixFolder = dir.file(QStringLiteral("data/pix"));
         user.fileAnswer = pictureFile(dir.file(QStringLiteral("stage.png")), 400, 300);
+        const QString firstFolder = LastFolders::folder(LastFolders::Kind::Picture);
         QTest::mouseClick(rig.viewport(), Qt::RightButton, {}, rig.at(QPointF(500, 500)));
         Messages::setMenuAnswerer({});
         QCOMPARE(menus, QStringList{QStringLiteral("Select the background picture")});
         QCOMPARE(user.fileRequests.at(0).title, QStringLiteral("选择图片"));
         QCOMPARE(user.fileRequests.at(0).filter, QStringLiteral("图片文件 (*.png *.jpg *.bmp)"));
-        QVERIFY(user.fileRequests.at(0).proposedPath.isEmpty());
+        QCOMPARE(user.fileRequests.at(0).proposedPath, firstFolder);
         MyResizablePixmapItem *picture = onlyPicture(rig.form.scene);
         QVERIFY(picture);
         QCOMPARE(picture->pos(), QPointF(192, 142));

@@ -237,7 +237,8 @@ void TestUpdateCheck::badDownload()
     QCOMPARE(user->boxes.size(), 1);
     QVERIFY(user->boxes.first().text.startsWith(text));
     // Nothing is left behind, neither the file nor a temporary one.
-    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
+    // No image and no part of one; the settings file keeps the folder chosen.
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("config.ini")});
 }
 
 void TestUpdateCheck::cancelDownload_data()
@@ -265,7 +266,8 @@ void TestUpdateCheck::cancelDownload()
         dialog->cancelButton->click();
     QTRY_VERIFY(!dialog);
     QCOMPARE(user->boxes.size(), 0);
-    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
+    // No image and no part of one; the settings file keeps the folder chosen.
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("config.ini")});
 }
 
 void TestUpdateCheck::saveDialogCancelledKeepsTheOffer()
