@@ -456,6 +456,7 @@ QString kindName(RuleCheck::Kind kind)
     case RuleCheck::Conflict: return QStringLiteral("conflict");
     case RuleCheck::Note: return QStringLiteral("note");
     case RuleCheck::Incomplete: return QStringLiteral("incomplete");
+    case RuleCheck::Invalid: return QStringLiteral("invalid");
     }
     return QString();
 }
@@ -463,7 +464,7 @@ QString kindName(RuleCheck::Kind kind)
 int checkCommand(const QStringList &args)
 {
     Command command(QStringLiteral("check"),
-                    QStringLiteral("The editor's rule check: conflicts, notes and incomplete rows with their SNs. "
+                    QStringLiteral("The editor's rule check: conflicts, notes, incomplete rows and invalid cells with their SNs. "
                                    "FILE may be \"box\". Exit 0 no conflict, 1 conflicts, 2 trouble."),
                     QStringLiteral("FILE"));
     command.addPort();
@@ -491,10 +492,11 @@ int checkCommand(const QStringList &args)
         for (const RuleCheck::Entry &e : entries)
             out += QStringLiteral("%1\t%2\t%3\n").arg(e.row + 1).arg(kindName(e.kind), e.text).toUtf8();
         printOut(out);
-        say(QStringLiteral("%1 conflict(s), %2 note(s), %3 incomplete row(s)")
+        say(QStringLiteral("%1 conflict(s), %2 note(s), %3 incomplete row(s), %4 invalid cell finding(s)")
                 .arg(check.count(RuleCheck::Conflict))
                 .arg(check.count(RuleCheck::Note))
-                .arg(check.count(RuleCheck::Incomplete)));
+                .arg(check.count(RuleCheck::Incomplete))
+                .arg(check.count(RuleCheck::Invalid)));
     }
     return check.count(RuleCheck::Conflict) > 0 ? Exit::Differs : Exit::Success;
 }
