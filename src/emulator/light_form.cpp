@@ -94,6 +94,9 @@ void light_Form::wrapControls()
     }
     const int at = ui->verticalLayout->indexOf(ui->controlsLayout);
     ui->verticalLayout->removeItem(ui->controlsLayout);
+    // Taken out of its parent layout, the emptied row is no one's child any more.
+    delete ui->controlsLayout;
+    ui->controlsLayout = nullptr;
     ui->verticalLayout->insertWidget(at < 0 ? 0 : at, bar);
     bar->show();
 }
