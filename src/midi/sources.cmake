@@ -1,4 +1,5 @@
 list(APPEND LUMETRA_CORE_SOURCES
+  midi/midimessage.cpp
   midi/midisink.cpp
   midi/rtmidisink.cpp
   midi/qmidiout.cpp)
