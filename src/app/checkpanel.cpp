@@ -1,6 +1,6 @@
 #include "checkpanel.h"
 
-#include "rulerecord.h"
+#include "ruletexts.h"
 #include "ruletable.h"
 
 #include <QLabel>
@@ -139,7 +139,7 @@ void CheckPanel::noteUse(int row, const QStringList &cells)
 {
     if (row >= int(m_used.size()))
         m_used.resize(row + 1, false);
-    const bool used = RuleRecord::isComplete(cells);
+    const bool used = RuleTexts::isComplete(cells);
     if (m_used[row] != used) {
         m_used[row] = used;
         m_inUse += used ? 1 : -1;

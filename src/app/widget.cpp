@@ -13,7 +13,7 @@
 #include "messages.h"
 #include "notenames.h"
 #include "projectdocument.h"
-#include "rulerecord.h"
+#include "ruletexts.h"
 #include "screenfitter.h"
 #include "ruletable.h"
 #include "sharedfocusfilter.h"
@@ -214,7 +214,7 @@ int Widget::send_ini(int mode)
 
 void Widget::processRow(int row, QByteArray record)
 {
-    const QStringList texts = RuleRecord::decode(record, row, cnum);
+    const QStringList texts = RuleTexts::decode(record, row, cnum);
     if (texts.isEmpty())
         return;
     // Queued, so the rows of one stream go in after the decoding loop, in slot order.

@@ -1,5 +1,6 @@
 list(APPEND LUMETRA_CORE_SOURCES
   ruletable/notenames.cpp
+  ruletable/ruletexts.cpp
   ruletable/ruletable.cpp
   ruletable/tableedits.cpp
   ruletable/edithistory.cpp
