@@ -5,7 +5,7 @@
 #include "fuzzinput.h"
 #include "notenames.h"
 #include "rulecsv.h"
-#include "rulerecord.h"
+#include "ruletexts.h"
 #include "ruletable.h"
 
 #include <cstdlib>
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QList<TableEdits::TableRow> rows;
     for (int r = 0; r < rowCount; ++r) {
         const QByteArray record = bytes.mid(r * 8, 8).leftJustified(8, '\0');
-        TableEdits::TableRow row{RuleRecord::decode(record, r, cnum), texts.value(2 * r), false};
+        TableEdits::TableRow row{RuleTexts::decode(record, r, cnum), texts.value(2 * r), false};
         QString alias = texts.value(2 * r + 1);
         alias.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
         if (row.cells.size() > RuleTable::Dmx)

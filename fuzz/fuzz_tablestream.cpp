@@ -1,7 +1,7 @@
 // The stream decoder on any bytes (the framing check, the split and every record's
 // decoding), and on a sound stream of the input's records, which must split back into them
 // whatever their bytes spell.
-#include "rulerecord.h"
+#include "ruletexts.h"
 #include "tablestream.h"
 
 #include <cstdlib>
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QByteArray &record : TableStream::split(bytes)) {
         if (record.size() > 8)
             std::abort();
-        (void)RuleRecord::decode(record, row, 1 + row % 3);
+        (void)RuleTexts::decode(record, row, 1 + row % 3);
         ++row;
     }
 

@@ -2,7 +2,7 @@
 // cells as a read gives them copy and paste back to the same cells.
 #include "fuzzinput.h"
 #include "notenames.h"
-#include "rulerecord.h"
+#include "ruletexts.h"
 #include "ruletable.h"
 #include "ruletsv.h"
 
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Rows of the input's records, DMX .. Enable, pasted at column 1 of row 0.
     QList<QStringList> block;
     for (int r = 0; r < rowCount; ++r) {
-        const QStringList cells = RuleRecord::decode(bytes.mid(r * 8, 8).leftJustified(8, '\0'), r, cnum);
+        const QStringList cells = RuleTexts::decode(bytes.mid(r * 8, 8).leftJustified(8, '\0'), r, cnum);
         block << (cells.size() == RuleTable::ColumnCount ? cells.mid(1) : QStringList(RuleTable::ColumnCount - 1));
     }
     const RuleTsv::Paste back = RuleTsv::paste(RuleTsv::encode(block), 0, 1, rowCount, RuleTable::ColumnCount, cnum);

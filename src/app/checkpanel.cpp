@@ -1,6 +1,7 @@
 #include "checkpanel.h"
 
-#include "rulerecord.h"
+#include "rulechanges.h"
+#include "ruletexts.h"
 #include "ruletable.h"
 
 #include <QLabel>
@@ -49,18 +50,14 @@ CheckPanel::CheckPanel(QWidget *parent) : QWidget(parent)
     hide();
 }
 
-void CheckPanel::attach(QStandardItemModel *rules)
+void CheckPanel::attach(QStandardItemModel *rules, RuleChanges *changes)
 {
     m_rules = rules;
-    auto all = [this] {
-        m_pendingAll = true;
-        m_timer->start();
-    };
-    connect(rules, &QStandardItemModel::rowsInserted, this, all);
-    connect(rules, &QStandardItemModel::rowsRemoved, this, all);
-    connect(rules, &QStandardItemModel::modelReset, this, all);
-    connect(rules, &QStandardItemModel::dataChanged, this, [this](const QModelIndex &tl, const QModelIndex &br) {
-        for (int r = tl.row(); r <= br.row() && !m_pendingAll; ++r)
+    connect(changes, &RuleChanges::rulesChanged, this, [this](int firstRow, int lastRow) {
+        // Rows that came or went shift every finding after them.
+        if (RuleChanges::isStructural(lastRow))
+            m_pendingAll = true;
+        for (int r = firstRow; r <= lastRow && !m_pendingAll; ++r)
             m_pendingRows.insert(r);
         if (m_pendingRows.size() > FullCheckThreshold)
             m_pendingAll = true;
@@ -139,7 +136,7 @@ void CheckPanel::noteUse(int row, const QStringList &cells)
 {
     if (row >= int(m_used.size()))
         m_used.resize(row + 1, false);
-    const bool used = RuleRecord::isComplete(cells);
+    const bool used = RuleTexts::isComplete(cells);
     if (m_used[row] != used) {
         m_used[row] = used;
         m_inUse += used ? 1 : -1;

@@ -15,6 +15,7 @@ class QListWidget;
 class QListWidgetItem;
 class QStandardItemModel;
 class QTimer;
+class RuleChanges;
 
 class CheckPanel : public QWidget
 {
@@ -22,7 +23,8 @@ class CheckPanel : public QWidget
 public:
     explicit CheckPanel(QWidget *parent = nullptr);
 
-    void attach(QStandardItemModel *rules);
+    // `changes` reports the changes of `rules`.
+    void attach(QStandardItemModel *rules, RuleChanges *changes);
     const RuleCheck &check() const { return m_check; }
     // "2 conflicts, 1 note, 0 incomplete": also what the status line shows.
     QString summary() const;

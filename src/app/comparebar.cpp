@@ -1,5 +1,6 @@
 #include "comparebar.h"
 
+#include "rulechanges.h"
 #include "ruletable.h"
 
 #include <QHBoxLayout>
@@ -33,19 +34,16 @@ CompareBar::CompareBar(QWidget *parent) : QWidget(parent)
     hide();
 }
 
-void CompareBar::attach(QStandardItemModel *rules, std::function<int()> currentRow, std::function<int()> cnum)
+void CompareBar::attach(QStandardItemModel *rules, RuleChanges *changes, std::function<int()> currentRow,
+                        std::function<int()> cnum)
 {
     m_rules = rules;
     m_currentRow = std::move(currentRow);
     m_cnum = std::move(cnum);
-    auto soon = [this] {
+    connect(changes, &RuleChanges::rulesChanged, this, [this] {
         if (!isHidden())
             m_rerun->start();
-    };
-    connect(rules, &QStandardItemModel::dataChanged, this, soon);
-    connect(rules, &QStandardItemModel::rowsInserted, this, soon);
-    connect(rules, &QStandardItemModel::rowsRemoved, this, soon);
-    connect(rules, &QStandardItemModel::modelReset, this, soon);
+    });
 }
 
 bool CompareBar::differs(int row, int column) const

@@ -14,6 +14,7 @@
 class QLabel;
 class QStandardItemModel;
 class QTimer;
+class RuleChanges;
 
 class CompareBar : public QWidget
 {
@@ -22,7 +23,8 @@ public:
     explicit CompareBar(QWidget *parent = nullptr);
 
     // `currentRow` tells where next and previous start from; `cnum` is asked at each compare.
-    void attach(QStandardItemModel *rules, std::function<int()> currentRow, std::function<int()> cnum);
+    void attach(QStandardItemModel *rules, RuleChanges *changes, std::function<int()> currentRow,
+                std::function<int()> cnum);
     const TableCompare &comparison() const { return m_compare; }
     // Whether the cell is highlighted: the bar is open and the box holds something else.
     bool differs(int row, int column) const;

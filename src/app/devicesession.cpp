@@ -1,19 +1,17 @@
 #include "devicesession.h"
 
-#include "widget.h"
-#include "ui_widget.h"
-
 #include "abt_dialog.h"
 #include "bk_tim_dialog.h"
 #include "cof_dialog.h"
+#include "devicesessionview.h"
 #include "edithistory.h"
 #include "messages.h"
-#include "projectdocument.h"
 #include "ruletable.h"
 #include "serialport.h"
 #include "settingsrecord.h"
 #include "tablestream.h"
 
+#include <QComboBox>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QStandardItemModel>
@@ -26,41 +24,29 @@ const QString Unchanged = QStringLiteral("The table on screen was not changed.")
 
 } // namespace
 
-DeviceSession::DeviceSession(Widget *window)
-    : QObject(window), m_window(window),
-      m_port(new SerialPort(window->ui->comboBox_ComDevices, QStringLiteral("Quorvani"), window))
+DeviceSession::DeviceSession(DeviceSessionView *view, QStandardItemModel *rules, QStandardItemModel *remarks,
+                             EditHistory *history, QObject *parent)
+    : QObject(parent), m_view(view), m_rules(rules), m_remarks(remarks), m_history(history),
+      m_port(new SerialPort(view->deviceChooser(), QStringLiteral("Quorvani"), this)),
+      m_breakTime(new Bk_Tim_Dialog(m_port, view->sessionWindow())),
+      m_markAfterBreak(new Abt_Dialog(m_port, view->sessionWindow())),
+      m_coefficient(new cof_Dialog(m_port, view->sessionWindow()))
 {
-    Widget &w = *m_window;
-    w.serialPort = m_port;
-    connect(m_port, &SerialPort::showdata, &w, &Widget::rec_data);
-    connect(m_port, &QSerialPort::errorOccurred, &w, &Widget::handleSerialError);
-    connect(m_port, &SerialPort::sure_connect, &w, &Widget::Definite_connection);
     connect(m_port, &SerialPort::sendingProgress, this, &DeviceSession::sendingProgress);
     connect(m_port, &SerialPort::sendingFinished, this, &DeviceSession::sendingFinished);
     BoxReceiver *receiver = m_port->receiver();
     connect(receiver, &BoxReceiver::tableRefused, this, &DeviceSession::tableRefused);
     connect(receiver, &BoxReceiver::timedOut, this, &DeviceSession::timedOut);
     connect(receiver, &BoxReceiver::downloadSuccess, this, &DeviceSession::downloadSuccess);
-    updateDeviceState();
-
-    w.breakTimeDialog = new Bk_Tim_Dialog(m_port, &w);
-    w.mabDialog = new Abt_Dialog(m_port, &w);
-    w.coefficientDialog = new cof_Dialog(m_port, &w);
-    connect(w.coefficientDialog, &cof_Dialog::send_mp, &w, &Widget::rec_mp);
-    for (SettingDialog *dialog : {static_cast<SettingDialog *>(w.breakTimeDialog),
-                                  static_cast<SettingDialog *>(w.mabDialog),
-                                  static_cast<SettingDialog *>(w.coefficientDialog)}) {
+    for (SettingDialog *dialog : {static_cast<SettingDialog *>(m_breakTime), static_cast<SettingDialog *>(m_markAfterBreak),
+                                  static_cast<SettingDialog *>(m_coefficient)})
         connect(m_port, &SerialPort::rec_sucess, dialog, &SettingDialog::set_data);
-        connect(dialog, &SettingDialog::connect_bool, &w, &Widget::is_connect);
-    }
-    connect(&w, &Widget::connect_bt, w.breakTimeDialog, &SettingDialog::start_send);
-    connect(&w, &Widget::connect_abt, w.mabDialog, &SettingDialog::start_send);
-    connect(&w, &Widget::connect_cof, w.coefficientDialog, &SettingDialog::start_send);
+    updateDeviceState();
 }
 
 bool DeviceSession::isLinkConnected() const
 {
-    return m_window->ui->connectButton->text() != QLatin1String("Connect");
+    return m_linkShownOpen;
 }
 
 void DeviceSession::toggleConnection()
@@ -68,18 +54,18 @@ void DeviceSession::toggleConnection()
     if (refuseWhileSetting())
         return;
     // Disconnecting empties the table; connecting reads the box's table over it.
-    if (!m_window->maybeKeepUnsavedChanges())
+    if (!m_view->maybeKeepUnsavedChanges())
         return;
     if (m_port->isOpen()) {
         m_readRequested = false;
         m_lateConfirmation = false;
         m_port->clear();
         m_port->close();
-        m_window->ruleModel->removeRows(0, m_window->ruleModel->rowCount());
-        m_window->remarkModel->removeRows(0, m_window->remarkModel->rowCount());
-    } else if (m_port->open(m_window->ui->comboBox_ComDevices->currentData().toString(), BaudRate)) {
+        m_rules->removeRows(0, m_rules->rowCount());
+        m_remarks->removeRows(0, m_remarks->rowCount());
+    } else if (m_port->open(m_view->deviceChooser()->currentData().toString(), BaudRate)) {
         // Only a link that opened starts afresh: a refused one leaves the remarks as they were.
-        RuleTable::resetRemarks(m_window->remarkModel);
+        RuleTable::resetRemarks(m_remarks);
         m_port->sendHello();
     }
     updateDeviceState();
@@ -97,8 +83,8 @@ void DeviceSession::updateDeviceState()
     // The notice has no button of its own: it must not outlive the link it waits on.
     if (!open)
         m_port->busyNotice->hide();
-    m_window->ui->comboBox_ComDevices->setEnabled(!open);
-    m_window->ui->connectButton->setText(open ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
+    m_linkShownOpen = open;
+    m_view->showLinkOpen(open);
 }
 
 void DeviceSession::portError(QSerialPort::SerialPortError error)
@@ -132,11 +118,11 @@ void DeviceSession::tableArrived(const QList<QByteArray> &records)
     }
     // A Read starts the table afresh only now that a whole one is here.
     if (std::exchange(m_readRequested, false)) {
-        RuleTable::resetRemarks(m_window->remarkModel);
-        m_window->forgetAliases();
+        RuleTable::resetRemarks(m_remarks);
+        m_view->forgetAliases();
     }
-    m_window->loadRecords(records);
-    m_window->projectDocument->tableFromBox();
+    // The rows are in before the user is told they were read.
+    m_view->showBoxTable(records);
     Q_EMIT tableRead();
     Messages::information(QStringLiteral("operate successfully"), QStringLiteral("Read successfully!"));
 }
@@ -146,7 +132,7 @@ bool DeviceSession::confirmWithLink(const QString &question)
     if (!Messages::confirm(question))
         return false;
     if (!isLinkConnected()) {
-        Messages::notConnected(m_window);
+        Messages::notConnected(m_view->sessionWindow());
         return false;
     }
     return !refuseWhileSetting();
@@ -154,7 +140,7 @@ bool DeviceSession::confirmWithLink(const QString &question)
 
 void DeviceSession::read()
 {
-    if (!confirmWithLink(QStringLiteral("Read product configuration\uFF1F")) || !m_window->maybeKeepUnsavedChanges())
+    if (!confirmWithLink(QStringLiteral("Read product configuration\uFF1F")) || !m_view->maybeKeepUnsavedChanges())
         return;
     // The table on screen stays until a sound one replaces it.
     m_readRequested = true;
@@ -164,7 +150,7 @@ void DeviceSession::read()
 void DeviceSession::compareWithBox()
 {
     if (!isLinkConnected()) {
-        Messages::notConnected(m_window);
+        Messages::notConnected(m_view->sessionWindow());
         return;
     }
     if (refuseWhileSetting())
@@ -175,8 +161,11 @@ void DeviceSession::compareWithBox()
 
 void DeviceSession::set()
 {
-    if (confirmWithLink(QStringLiteral("Configure product\uFF1F")))
-        m_window->send_ini(1);
+    if (!confirmWithLink(QStringLiteral("Configure product\uFF1F")))
+        return;
+    const QByteArray stream = m_view->buildTableStream();
+    if (!stream.isEmpty())
+        transmit(stream);
 }
 
 int DeviceSession::transmit(const QByteArray &stream)
@@ -243,10 +232,7 @@ void DeviceSession::endSet()
 
 void DeviceSession::updateButtons()
 {
-    Ui::Widget *ui = m_window->ui;
-    for (QWidget *button : {static_cast<QWidget *>(ui->connectButton), static_cast<QWidget *>(ui->pushButton),
-                            static_cast<QWidget *>(ui->pushButton_2), static_cast<QWidget *>(ui->clearButton)})
-        button->setEnabled(!m_setRunning);
+    m_view->enableExchanges(!m_setRunning);
 }
 
 bool DeviceSession::refuseWhileSetting()
@@ -300,12 +286,11 @@ void DeviceSession::clear()
     if (!Messages::confirm(QStringLiteral("Clear current configuration\uFF1F")))
         return;
     // Runs once the question box has gone.
-    Widget *w = m_window;
     QMetaObject::invokeMethod(
-        w,
-        [w] {
-            EditHistory::Step step(w->editHistory, QStringLiteral("Clear"));
-            RuleTable::clearTable(w->ruleModel, w->remarkModel);
+        this,
+        [this] {
+            EditHistory::Step step(m_history, QStringLiteral("Clear"));
+            RuleTable::clearTable(m_rules, m_remarks);
         },
         Qt::QueuedConnection);
 }
@@ -313,23 +298,19 @@ void DeviceSession::clear()
 void DeviceSession::sendSetting(int type)
 {
     if (!isLinkConnected()) {
-        Messages::notConnected(m_window);
+        Messages::notConnected(m_view->sessionWindow());
         return;
     }
     if (refuseWhileSetting())
         return;
-    switch (type) {
-    case SettingsRecord::BreakTime: Q_EMIT m_window->connect_bt(); break;
-    case SettingsRecord::MarkAfterBreak: Q_EMIT m_window->connect_abt(); break;
-    case SettingsRecord::Coefficient: Q_EMIT m_window->connect_cof(); break;
-    default: break;
-    }
+    if (type == SettingsRecord::BreakTime || type == SettingsRecord::MarkAfterBreak || type == SettingsRecord::Coefficient)
+        Q_EMIT settingRequested(type);
 }
 
 void DeviceSession::factoryReset()
 {
     if (!isLinkConnected()) {
-        Messages::notConnected(m_window);
+        Messages::notConnected(m_view->sessionWindow());
         return;
     }
     if (refuseWhileSetting())
@@ -343,5 +324,5 @@ void DeviceSession::factoryReset()
 
 void DeviceSession::warn(const QString &text)
 {
-    Messages::warning(QStringLiteral("warning"), text, m_window);
+    Messages::warning(QStringLiteral("warning"), text, m_view->sessionWindow());
 }

@@ -8,15 +8,26 @@
 #include <QObject>
 #include <QSerialPort>
 
-class Widget;
+class Abt_Dialog;
+class Bk_Tim_Dialog;
+class DeviceSessionView;
+class EditHistory;
+class QStandardItemModel;
 class SerialPort;
+class cof_Dialog;
 
 class DeviceSession : public QObject
 {
     Q_OBJECT
 public:
-    // Creates the link and the three settings dialogs as children of the window.
-    explicit DeviceSession(Widget *window);
+    // Creates the link and the three settings dialogs as children of the view's window.
+    DeviceSession(DeviceSessionView *view, QStandardItemModel *rules, QStandardItemModel *remarks,
+                  EditHistory *history, QObject *parent);
+
+    SerialPort *port() const { return m_port; }
+    Bk_Tim_Dialog *breakTimeDialog() const { return m_breakTime; }
+    Abt_Dialog *markAfterBreakDialog() const { return m_markAfterBreak; }
+    cof_Dialog *coefficientDialog() const { return m_coefficient; }
 
     bool isLinkConnected() const;
     // True from the first piece of a Set until the box confirmed it or the Set failed.
@@ -48,6 +59,9 @@ Q_SIGNALS:
     void tableRead();
     // A running Set sent more of the table.
     void setProgressChanged(int percent);
+    // The link is free for the settings exchange of `type` (SettingsRecord's BreakTime,
+    // MarkAfterBreak or Coefficient).
+    void settingRequested(int type);
 
 private:
     void tableRefused(const QString &reason);
@@ -63,12 +77,19 @@ private:
     bool refuseWhileSetting();
     void warn(const QString &text);
 
-    Widget *m_window;
+    DeviceSessionView *m_view;
+    QStandardItemModel *m_rules;
+    QStandardItemModel *m_remarks;
+    EditHistory *m_history;
     SerialPort *m_port;
+    Bk_Tim_Dialog *m_breakTime;
+    Abt_Dialog *m_markAfterBreak;
+    cof_Dialog *m_coefficient;
+    bool m_linkShownOpen = false;
     bool m_setRunning = false;
     int m_setPercent = 0;
     bool m_readRequested = false; // a user's Read waits for its table
     bool m_compareRequested = false; // a comparison waits for the box's table
-    bool m_lateConfirmation = false;
-    QByteArray m_sentStream;         // what the last Set sent // the last Set timed out: its confirmation may still come
+    bool m_lateConfirmation = false; // the last Set timed out: its confirmation may still come
+    QByteArray m_sentStream;         // what the last Set sent
 };

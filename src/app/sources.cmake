@@ -1,5 +1,4 @@
 list(APPEND LUMETRA_UI_SOURCES
-  app/messages.cpp
   app/widget.cpp
   app/widget_device.cpp
   app/devicesession.cpp
@@ -22,6 +21,5 @@ list(APPEND LUMETRA_UI_SOURCES
   app/mainwindow.cpp
   app/mainwindow.ui
   app/about_dialog.cpp
-  app/about_dialog.ui
-  app/screenfitter.cpp)
-list(APPEND LUMETRA_CORE_SOURCES app/appsettings.cpp app/recentfiles.cpp app/windowplacement.cpp app/lastfolders.cpp)
+  app/about_dialog.ui)
+list(APPEND LUMETRA_CORE_SOURCES app/recentfiles.cpp)

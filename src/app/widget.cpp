@@ -13,7 +13,8 @@
 #include "messages.h"
 #include "notenames.h"
 #include "projectdocument.h"
-#include "rulerecord.h"
+#include "rulechanges.h"
+#include "ruletexts.h"
 #include "screenfitter.h"
 #include "ruletable.h"
 #include "sharedfocusfilter.h"
@@ -56,7 +57,8 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
 
     ruleModel = new QStandardItemModel(0, RuleTable::ColumnCount, this);
     ruleModel->setHorizontalHeaderLabels(RuleTable::headerLabels());
-    connect(ruleModel, &QStandardItemModel::dataChanged, this, &Widget::onDataChanged33);
+    ruleChanges = new RuleChanges(ruleModel, this);
+    connect(ruleChanges, &RuleChanges::rulesChanged, this, &Widget::rulesChanged);
 
     menuWindow = new MainWindow(this);
     menuWindow->setWindowFlags(Qt::Widget);
@@ -84,14 +86,6 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
 
     refreshTimer = new QTimer(this);
     connect(refreshTimer, &QTimer::timeout, this, &Widget::handleDataChanged);
-    connect(ruleModel, &QStandardItemModel::dataChanged, this,
-            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-                markForSweep(topLeft.row(), bottomRight.row());
-            });
-    connect(ruleModel, &QStandardItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int last) { markForSweep(first, last); });
-    connect(ruleModel, &QStandardItemModel::rowsRemoved, this, [this] { markForSweep(0, INT_MAX); });
-    connect(ruleModel, &QStandardItemModel::modelReset, this, [this] { markForSweep(0, INT_MAX); });
     controllerSweepTimer = new QTimer(this);
     connect(controllerSweepTimer, &QTimer::timeout, this, &Widget::sweepControllers);
     controllerSweepTimer->start(SweepIntervalMs);
@@ -128,6 +122,7 @@ Widget::~Widget()
     // Closing the window commits an open cell editor into the models, which outlive this
     // object's own part; and rule-change forwards still on the pool emit from it.
     disconnect(ruleModel, nullptr, this, nullptr);
+    disconnect(ruleChanges, nullptr, this, nullptr);
     disconnect(remarkModel, nullptr, this, nullptr);
     // The history's stack empties itself when it goes, after this object's own part; its
     // last clean-state change must reach no one (the project document would retitle us).
@@ -214,7 +209,7 @@ int Widget::send_ini(int mode)
 
 void Widget::processRow(int row, QByteArray record)
 {
-    const QStringList texts = RuleRecord::decode(record, row, cnum);
+    const QStringList texts = RuleTexts::decode(record, row, cnum);
     if (texts.isEmpty())
         return;
     // Queued, so the rows of one stream go in after the decoding loop, in slot order.
@@ -227,11 +222,14 @@ void Widget::loadRecords(const QList<QByteArray> &records)
 {
     ruleModel->removeRows(0, ruleModel->rowCount());
     const int rows = qMin<int>(records.size(), RuleTable::RowCount);
-    for (int r = 0; r < rows; ++r)
-        processRow(r, records.at(r));
-    // Queued behind the row insertions, so the table change follows the whole table.
-    QMetaObject::invokeMethod(
-        this, [this] { QTimer::singleShot(0, this, &Widget::table_change); }, Qt::QueuedConnection);
+    // In slot order and at once: whoever reports the table (a read, an opened project) does
+    // so with every row in place.
+    for (int r = 0; r < rows; ++r) {
+        const QStringList texts = RuleTexts::decode(records.at(r), r, cnum);
+        if (!texts.isEmpty())
+            RuleTable::insertReadRule(ruleModel, r, texts);
+    }
+    QTimer::singleShot(0, this, &Widget::table_change);
 }
 
 void Widget::showMsgBox(QString text)
@@ -313,6 +311,14 @@ void Widget::set_auto_updates(bool on)
 {
     emulatorAutoUpdate = on;
     AppSettings::setAutoUpdates(on);
+}
+
+void Widget::rulesChanged(int firstRow, int lastRow, int firstColumn, int lastColumn)
+{
+    markForSweep(firstRow, lastRow);
+    // The emulator follows edited cells here; whole tables reach it through table_change.
+    if (!RuleChanges::isStructural(lastRow))
+        onDataChanged33(ruleModel->index(firstRow, firstColumn), ruleModel->index(lastRow, lastColumn), {});
 }
 
 void Widget::onDataChanged33(const QModelIndex &topLeft, const QModelIndex &, const QList<int> &)

@@ -8,9 +8,12 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "devicesessionview.h"
+
 #include <functional>
 
 class QActionGroup;
+class QComboBox;
 class QAction;
 class QStandardItemModel;
 class QTimer;
@@ -24,6 +27,7 @@ class StatusLine;
 class CompareBar;
 class ProjectDocument;
 class RecoveryKeeper;
+class RuleChanges;
 class SharedFocusFilter;
 class AliasEditDialog;
 class AliasStore;
@@ -39,10 +43,9 @@ QT_BEGIN_NAMESPACE
 namespace Ui { class Widget; }
 QT_END_NAMESPACE
 
-class Widget : public QWidget
+class Widget : public QWidget, private DeviceSessionView
 {
     Q_OBJECT
-    friend class DeviceSession;
 
 public:
     explicit Widget(QWidget *parent = nullptr);
@@ -50,6 +53,8 @@ public:
 
     QStandardItemModel *ruleModel = nullptr;
     QStandardItemModel *remarkModel = nullptr;
+    // Every change of the rule rows, for whoever follows the rules.
+    RuleChanges *ruleChanges = nullptr;
     MainWindow *menuWindow = nullptr;
     About_Dialog *aboutDialog = nullptr;
     CombinedDelegate *delegate = nullptr;
@@ -71,8 +76,9 @@ public:
     // Builds the table stream into tableStream; 0 refused, 1 written to the box, 2 built only.
     int send_ini(int mode);
     void processRow(int row, QByteArray record);
-    // Replaces the rule rows with decoded records (the first 3072) and announces the new
-    // table once they are in: what a read from the box and an opened project share.
+    // Replaces the rule rows with decoded records (the first 3072), all in on return, and
+    // announces the new table at the next turn: what a read from the box and an opened
+    // project share.
     void loadRecords(const QList<QByteArray> &records);
     void showMsgBox(QString text);
     // The window's colours: a palette made from #4F4F4F, filling its background.
@@ -142,12 +148,20 @@ public Q_SLOTS:
     void rec_mp(double factor);
 private:
     void setupDevice();
+    // DeviceSessionView
+    QWidget *sessionWindow() override { return this; }
+    QComboBox *deviceChooser() override;
+    void showLinkOpen(bool open) override;
+    void enableExchanges(bool enabled) override;
+    void showBoxTable(const QList<QByteArray> &records) override;
+    QByteArray buildTableStream() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void rulesChanged(int firstRow, int lastRow, int firstColumn, int lastColumn);
     void applyConvention(int c);
     void sweepControllers();
     // Rows the next controller sweep looks at: only those changed since the last one.
@@ -170,7 +184,7 @@ public:
     void onEditAliasClicked();
     void getSecondColumnData();
     void relabelDmxSoon();
-    void forgetAliases();
+    void forgetAliases() override;
 public Q_SLOTS:
     void changmarkname();
     void updateAliases();
@@ -186,7 +200,7 @@ public:
     bool openProject(const QString &path);
     // Before unsaved changes would be thrown away, lets the user save them, discard them or
     // cancel; false when the user cancels or the save fails: the caller must then stop.
-    bool maybeKeepUnsavedChanges();
+    bool maybeKeepUnsavedChanges() override;
 public Q_SLOTS:
     // File > "Open Recent": asks about unsaved changes, opens, and drops a file that is gone.
     void openRecentFile(const QString &path);

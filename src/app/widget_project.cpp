@@ -7,6 +7,7 @@
 #include "projectdocument.h"
 #include "recentfiles.h"
 #include "recoverykeeper.h"
+#include "rulechanges.h"
 
 #include <QStandardItemModel>
 #include <QTimer>
@@ -25,11 +26,10 @@ void Widget::setupProject()
 
     recovery = new RecoveryKeeper(this, RecoveryStore::defaultFolder());
     const auto changed = [this] { recovery->tableChanged(); };
-    for (QStandardItemModel *model : {ruleModel, remarkModel}) {
-        connect(model, &QStandardItemModel::dataChanged, recovery, changed);
-        connect(model, &QStandardItemModel::rowsInserted, recovery, changed);
-        connect(model, &QStandardItemModel::rowsRemoved, recovery, changed);
-    }
+    connect(ruleChanges, &RuleChanges::rulesChanged, recovery, changed);
+    connect(remarkModel, &QStandardItemModel::dataChanged, recovery, changed);
+    connect(remarkModel, &QStandardItemModel::rowsInserted, recovery, changed);
+    connect(remarkModel, &QStandardItemModel::rowsRemoved, recovery, changed);
     // Saved or back to clean: the copy goes at the next turn.
     connect(projectDocument, &ProjectDocument::titleChanged, recovery, changed);
     connect(device, &DeviceSession::setConfirmed, recovery, &RecoveryKeeper::writeSoon);

@@ -43,7 +43,7 @@ void Widget::setupSheet()
     checkPanel = new CheckPanel(this);
     checkPanel->setObjectName(QStringLiteral("checkPanel"));
     ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->horizontalLayout_tables) + 1, checkPanel);
-    checkPanel->attach(ruleModel);
+    checkPanel->attach(ruleModel, ruleChanges);
     delegate->check = &checkPanel->check();
     connect(checkPanel, &CheckPanel::markersChanged, ui->tableView->viewport(), qOverload<>(&QWidget::update));
     connect(checkPanel, &CheckPanel::rowRequested, findBar, &FindBar::showRow);
@@ -51,7 +51,7 @@ void Widget::setupSheet()
     compareBar = new CompareBar(this);
     compareBar->setObjectName(QStringLiteral("compareBar"));
     ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->horizontalLayout_titles), compareBar);
-    compareBar->attach(ruleModel, [this] { return ui->tableView->currentIndex().row(); }, [this] { return cnum; });
+    compareBar->attach(ruleModel, ruleChanges, [this] { return ui->tableView->currentIndex().row(); }, [this] { return cnum; });
     delegate->isDifferent = [this](int row, int column) { return compareBar->differs(row, column); };
     connect(compareBar, &CompareBar::differencesChanged, ui->tableView->viewport(), qOverload<>(&QWidget::update));
     connect(compareBar, &CompareBar::rowRequested, findBar, &FindBar::showRow);

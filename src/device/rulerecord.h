@@ -1,31 +1,50 @@
-// The box's 8-byte conversion rule record and its link to the rule table's cell texts.
+// The box's 8-byte conversion rule record: its bytes and the fields they hold.
 #pragma once
 
 #include <QByteArray>
-#include <QStringList>
 
 namespace RuleRecord {
 
 constexpr int Size = 8;
-constexpr int ColumnCount = 10; // SN, DMX, Status, Controller, Channel, Fixed, Fade In, Fade Out, Toggle, Enable
 
-// Status code written for a complete row whose Status is none of "Note", "AT", "CC"
-// (a " " from a read). 0 is no MIDI status, so such a rule never fires in the box,
-// and it reads back as " " again.
-constexpr int UnknownStatusCode = 0;
+// The high four bits of byte 0: the MIDI status of the message a rule listens to.
+enum StatusCode : int { NoteCode = 9, AftertouchCode = 10, ControlChangeCode = 11 };
 
-// A row is encoded when its cells 1..8 all hold text; Enable is not looked at.
-// cells are indexed by column; missing cells count as empty.
-bool isComplete(const QStringList &cells);
+// The 16-bit word of bytes 2 and 3.
+enum Flag : quint16 {
+    ToggleFlag = 0x2000,
+    InUseFlag = 0x1000,
+    AllFlag = 0x0800,
+    EnableFlag = 0x0400,
+    ChannelMask = 0x03FF, // DMX channel minus 1
+};
 
-// The record of a row: its encoding when complete, else a free slot (8 zero bytes).
-QByteArray encode(const QStringList &cells);
+// What a record in use holds. Numbers keep only the bits the record has room for.
+struct Fields
+{
+    int dmx = 1;          // 1..1024
+    int statusCode = 0;   // any four-bit value; see StatusCode
+    int controller = 0;   // 0..127
+    bool all = false;     // every MIDI channel; then `channel` is not stored
+    int channel = 1;      // 1..16
+    int fixed = 0;        // 0 = off
+    int fadeIn = 0;       // 0 = off
+    int fadeOut = 0;      // 0 = off
+    bool toggle = false;
+    bool enable = true;
 
-// Cell texts of a decoded record for table row `row`: ten texts, or only the SN text for
-// a free slot, or nothing when the record is not 8 bytes long.
-QStringList decode(const QByteArray &record, int row, int cnum);
+    bool operator==(const Fields &) const = default;
+};
 
-// DMX channel number of a cell as encoding reads it: the part before the first "-".
-int dmxChannel(const QString &text);
+bool isKnownStatus(int code);
+
+// True for an 8-byte record whose in-use flag is set; a free slot is 8 zero bytes.
+bool inUse(const QByteArray &record);
+
+// The fields of a record (of at least 8 bytes); byte 7 is not looked at.
+Fields fields(const QByteArray &record);
+
+// The record in use holding `f`.
+QByteArray record(const Fields &f);
 
 } // namespace RuleRecord

@@ -9,7 +9,6 @@ list(APPEND LUMETRA_CORE_SOURCES
   device/boxlink.cpp)
 list(APPEND LUMETRA_CORE_LIBS PkgConfig::LIBUSB Qt6::SerialPort)
 list(APPEND LUMETRA_UI_SOURCES
-  device/common.cpp
   device/serialport.cpp
   device/settingdialog.cpp
   device/settingdialog.ui

@@ -1,6 +1,7 @@
 #include "tablediff.h"
 
 #include "rulerecord.h"
+#include "ruletexts.h"
 #include "ruletable.h"
 #include "tablecompare.h"
 
@@ -18,8 +19,8 @@ QList<Change> changes(const TableContents &first, const TableContents &second)
         const QByteArray b = second.records.value(row, free);
         if (a == b)
             continue;
-        const QStringList before = TableCompare::stored(RuleRecord::decode(a, row, first.cnum), row, first.cnum);
-        const QStringList after = TableCompare::stored(RuleRecord::decode(b, row, first.cnum), row, first.cnum);
+        const QStringList before = TableCompare::stored(RuleTexts::decode(a, row, first.cnum), row, first.cnum);
+        const QStringList after = TableCompare::stored(RuleTexts::decode(b, row, first.cnum), row, first.cnum);
         for (int column = RuleTable::Dmx; column < RuleTable::ColumnCount; ++column) {
             if (before.at(column) != after.at(column))
                 list << Change{row + 1, column, before.at(column), after.at(column)};

@@ -4,6 +4,7 @@
 #include "projectfile.h"
 #include "rulecsv.h"
 #include "rulerecord.h"
+#include "ruletexts.h"
 #include "ruletable.h"
 #include "tablejson.h"
 #include "tablestream.h"
@@ -90,7 +91,7 @@ TableFile::Loaded parseCsv(const QByteArray &bytes, int cnum)
         QStringList cells = import.rows.at(r).cells;
         if (cells.isEmpty())
             cells << QString::number(r + 1);
-        table.records[r] = RuleRecord::encode(cells);
+        table.records[r] = RuleTexts::encode(cells);
         table.remarks[r] = import.rows.at(r).remark;
         table.csvRows << cells;
     }
@@ -199,7 +200,7 @@ QList<QStringList> shownRows(const TableContents &table)
     QList<QStringList> rows;
     rows.reserve(table.records.size());
     for (int r = 0; r < table.records.size(); ++r) {
-        QStringList cells = RuleRecord::decode(table.records.at(r), r, table.cnum);
+        QStringList cells = RuleTexts::decode(table.records.at(r), r, table.cnum);
         if (cells.size() > RuleTable::Dmx && table.hasAliases)
             cells[RuleTable::Dmx] = DmxAliases::relabelledCell(cells.at(RuleTable::Dmx), table.aliases);
         rows << cells;

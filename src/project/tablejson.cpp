@@ -1,5 +1,8 @@
 #include "tablejson.h"
 
+#include "notenames.h"
+#include "rulerecord.h"
+#include "ruletexts.h"
 #include "tablestream.h"
 
 #include <QJsonArray>
@@ -13,94 +16,20 @@
 
 namespace {
 
-enum Flag : quint16 {
-    ToggleFlag = 0x2000,
-    InUseFlag = 0x1000,
-    AllFlag = 0x0800,
-    EnableFlag = 0x0400,
-    ChannelMask = 0x03FF,
-};
-
 constexpr int RowCount = TableStream::RecordCount;
 constexpr int ChannelCount = 1024;
 
-// The rule fields a record holds; a record these cannot rebuild is kept whole as hex.
-struct Fields
-{
-    int dmx = 1;
-    int statusCode = 0;
-    int controller = 0;
-    bool all = false;
-    int channel = 1;
-    int fixed = 0;
-    int fadeIn = 0;
-    int fadeOut = 0;
-    bool toggle = false;
-    bool enable = true;
-};
+using RuleRecord::Fields;
 
+// The JSON form's status texts: the table's, and "" for a record of no known status.
 QString statusText(int code)
 {
-    switch (code) {
-    case 9: return QStringLiteral("Note");
-    case 10: return QStringLiteral("AT");
-    case 11: return QStringLiteral("CC");
-    default: return QString();
-    }
+    return RuleRecord::isKnownStatus(code) ? RuleTexts::statusText(code) : QString();
 }
 
 int statusCode(const QString &text)
 {
-    if (text == QLatin1String("Note"))
-        return 9;
-    if (text == QLatin1String("AT"))
-        return 10;
-    if (text == QLatin1String("CC"))
-        return 11;
-    return text.isEmpty() ? 0 : -1;
-}
-
-Fields fieldsOf(const QByteArray &record)
-{
-    const auto byte = [&record](int i) { return quint8(record.at(i)); };
-    const quint16 word = quint16(byte(2) | (byte(3) << 8));
-    Fields f;
-    f.dmx = (word & ChannelMask) + 1;
-    f.statusCode = byte(0) >> 4;
-    f.controller = byte(1);
-    f.all = word & AllFlag;
-    f.channel = f.all ? 1 : (byte(0) & 0x0F) + 1;
-    f.fixed = byte(4);
-    f.fadeOut = byte(5);
-    f.fadeIn = byte(6);
-    f.toggle = word & ToggleFlag;
-    f.enable = word & EnableFlag;
-    return f;
-}
-
-QByteArray recordOf(const Fields &f)
-{
-    quint16 word = quint16((f.dmx - 1) & ChannelMask) | InUseFlag;
-    if (f.toggle)
-        word |= ToggleFlag;
-    if (f.all)
-        word |= AllFlag;
-    if (f.enable)
-        word |= EnableFlag;
-    QByteArray record(8, '\0');
-    record[0] = char((f.statusCode << 4) | (f.all ? 0 : (f.channel - 1) & 0x0F));
-    record[1] = char(f.controller);
-    record[2] = char(word & 0xFF);
-    record[3] = char(word >> 8);
-    record[4] = char(f.fixed);
-    record[5] = char(f.fadeOut);
-    record[6] = char(f.fadeIn);
-    return record;
-}
-
-bool inUse(const QByteArray &record)
-{
-    return record.size() == 8 && (quint8(record.at(3)) << 8 & InUseFlag);
+    return text.isEmpty() ? 0 : RuleTexts::statusCode(text);
 }
 
 QByteArray str(const QString &text)
@@ -135,10 +64,10 @@ void appendArray(QByteArray &out, const char *key, const QList<QByteArray> &obje
 
 QByteArray ruleObject(int row, const QByteArray &record, int cnum)
 {
-    const Fields f = fieldsOf(record);
+    const Fields f = RuleRecord::fields(record);
     QByteArray o = "{\"sn\": " + num(row + 1) + ", \"dmx\": " + num(f.dmx) + ", \"status\": "
                    + str(statusText(f.statusCode)) + ", \"controller\": " + num(f.controller);
-    if (f.statusCode == 9 || f.statusCode == 10) {
+    if (f.statusCode == RuleRecord::NoteCode || f.statusCode == RuleRecord::AftertouchCode) {
         const QString note = NoteNames::name(f.controller, cnum);
         if (!note.isEmpty())
             o += ", \"note\": " + str(note);
@@ -148,7 +77,7 @@ QByteArray ruleObject(int row, const QByteArray &record, int cnum)
     o += ", \"toggle\": " + boolean(f.toggle) + ", \"enable\": " + boolean(f.enable);
     Fields rebuilt = f;
     rebuilt.statusCode = statusCode(statusText(f.statusCode));
-    if (recordOf(rebuilt) != record)
+    if (RuleRecord::record(rebuilt) != record)
         o += ", \"record\": \"" + record.toHex() + "\"";
     return o + "}";
 }
@@ -276,7 +205,7 @@ std::optional<QByteArray> readRule(Reader &r, const Values<RuleKeyCount> &o, con
     f.fadeOut = *fadeOut;
     f.toggle = *toggle;
     f.enable = *enable;
-    return recordOf(f);
+    return RuleRecord::record(f);
 }
 
 } // namespace
@@ -308,7 +237,7 @@ QByteArray write(const TableContents &table)
                      + ",\n  \"noteNaming\": " + str(namingText(table.cnum)) + ",\n";
     QList<QByteArray> rules;
     for (int row = 0; row < table.records.size(); ++row) {
-        if (inUse(table.records.at(row)))
+        if (RuleRecord::inUse(table.records.at(row)))
             rules << ruleObject(row, table.records.at(row), table.cnum);
     }
     QList<QByteArray> remarks;

@@ -2,7 +2,7 @@
 
 #include "cellrules.h"
 #include "notenames.h"
-#include "rulerecord.h"
+#include "ruletexts.h"
 #include "ruletable.h"
 
 #include <algorithm>
@@ -19,11 +19,11 @@ RuleCheck::Rule RuleCheck::parse(const QStringList &cells)
         rule.status = 2;
     else
         return rule; // a read's " " status carries no message: the box never fires it
-    if (!RuleRecord::isComplete(cells) || cells.value(RuleTable::Enable) != QLatin1String("ON"))
+    if (!RuleTexts::isComplete(cells) || cells.value(RuleTable::Enable) != QLatin1String("ON"))
         return rule;
     // The channels as the box stores them: ten bits of DMX channel - 1, four bits of MIDI
     // channel - 1 (a text that is no number is channel 1).
-    rule.dmx = ((RuleRecord::dmxChannel(cells.at(RuleTable::Dmx)) - 1) & 0x3FF) + 1;
+    rule.dmx = ((RuleTexts::dmxChannel(cells.at(RuleTable::Dmx)) - 1) & 0x3FF) + 1;
     rule.number = NoteNames::controllerNumber(cells.at(RuleTable::Controller));
     const QString &channel = cells.at(RuleTable::Channel);
     const int v = NoteNames::toNumber(channel);

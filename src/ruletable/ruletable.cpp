@@ -1,7 +1,7 @@
 #include "ruletable.h"
 
 #include "notenames.h"
-#include "rulerecord.h"
+#include "ruletexts.h"
 
 #include <QStandardItemModel>
 
@@ -190,7 +190,7 @@ bool isIncompleteRule(const QStringList &cells)
     bool any = false;
     for (int c = Dmx; c < cells.size() && !any; ++c)
         any = !cells.at(c).isEmpty();
-    return any && !RuleRecord::isComplete(cells);
+    return any && !RuleTexts::isComplete(cells);
 }
 
 QList<QByteArray> encodeRecords(const QStandardItemModel *rules)
@@ -198,7 +198,7 @@ QList<QByteArray> encodeRecords(const QStandardItemModel *rules)
     QList<QByteArray> records;
     records.reserve(RowCount);
     for (int r = 0; r < RowCount; ++r)
-        records << RuleRecord::encode(rowTexts(rules, r));
+        records << RuleTexts::encode(rowTexts(rules, r));
     return records;
 }
 

@@ -1,5 +1,7 @@
 list(APPEND LUMETRA_CORE_SOURCES
   ruletable/notenames.cpp
+  ruletable/ruletexts.cpp
+  ruletable/rulechanges.cpp
   ruletable/ruletable.cpp
   ruletable/tableedits.cpp
   ruletable/edithistory.cpp

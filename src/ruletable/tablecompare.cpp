@@ -1,7 +1,7 @@
 #include "tablecompare.h"
 
 #include "rowcycle.h"
-#include "rulerecord.h"
+#include "ruletexts.h"
 #include "ruletable.h"
 
 #include <algorithm>
@@ -10,7 +10,7 @@ QStringList TableCompare::stored(const QStringList &cells, int row, int cnum)
 {
     // Encoding and decoding again gives exactly what a Set and a Read would: one rule of
     // reading texts for both sides.
-    QStringList texts = RuleRecord::decode(RuleRecord::encode(cells), row, cnum);
+    QStringList texts = RuleTexts::decode(RuleTexts::encode(cells), row, cnum);
     texts.resize(RuleTable::ColumnCount);
     return texts;
 }
@@ -20,7 +20,7 @@ QList<QStringList> TableCompare::boxRows(const QList<QByteArray> &records, int c
     QList<QStringList> rows;
     rows.reserve(records.size());
     for (qsizetype i = 0; i < records.size(); ++i)
-        rows << RuleRecord::decode(records.at(i), int(i), cnum);
+        rows << RuleTexts::decode(records.at(i), int(i), cnum);
     return rows;
 }
 

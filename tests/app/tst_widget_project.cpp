@@ -5,7 +5,7 @@
 #include "projectdocument.h"
 #include "statusline.h"
 #include "projectfile.h"
-#include "rulerecord.h"
+#include "ruletexts.h"
 #include "ruletable.h"
 #include "tablestream.h"
 #include "testsupport.h"
@@ -47,7 +47,7 @@ void readFromBox(Widget &w)
                                    kind == 1 ? "OFF" : QString::number(slot % 256),
                                    QString::number(slot % 51), QString::number((slot + 3) % 51),
                                    kind == 2 ? "ON" : "OFF", kind == 3 ? "OFF" : "ON"};
-        records << RuleRecord::encode(cells);
+        records << RuleTexts::encode(cells);
     }
     const QList<QByteArray> split = TableStream::split(TableStream::build(records));
     w.ruleModel->removeRows(0, w.ruleModel->rowCount());
@@ -255,7 +255,7 @@ void TestWidgetProject::openCutsOverlongLines()
     ScratchDir dir;
     FakeUser user;
     const QStringList cells = {"1", "1", "Note", "60", "ALL", "OFF", "OFF", "OFF", "OFF", "ON"};
-    const QList<QByteArray> records(RuleTable::RowCount, RuleRecord::encode(cells));
+    const QList<QByteArray> records(RuleTable::RowCount, RuleTexts::encode(cells));
     const QByteArray longAlias(64 * ProjectFile::MaxAliasLength, 'A');
     QByteArray aliasLines = longAlias + "\n";
     for (int i = 1; i < 5000; ++i)

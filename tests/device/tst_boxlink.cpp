@@ -1,5 +1,5 @@
 // The main window and its serial link against the simulated box, over a pseudo-terminal.
-#include "../app/testsupport.h"
+#include "testsupport.h"
 #include "abt_dialog.h"
 #include "boxreceiver.h"
 #include "edithistory.h"

@@ -1,4 +1,4 @@
-#include "../app/testsupport.h"
+#include "testsupport.h"
 #include "abt_dialog.h"
 #include "bk_tim_dialog.h"
 #include "cof_dialog.h"
@@ -52,6 +52,7 @@ private Q_SLOTS:
     void readAndSetNeedConnection();
     void clearKeepsSerialNumbers();
     void receivedTableReplacesTable();
+    void readIsReportedWithRowsInPlace();
     void settingsNeedConnection_data();
     void settingsNeedConnection();
     void factoryResetRefusedWithoutAsking();
@@ -210,6 +211,28 @@ void TestDeviceWidget::receivedTableReplacesTable()
     w.rec_data(records.mid(0, 10));
     QVERIFY(changed.wait());
     QCOMPARE(w.ruleModel->rowCount(), 10);
+}
+
+void TestDeviceWidget::readIsReportedWithRowsInPlace()
+{
+    ScratchDir dir;
+    Widget w;
+    QList<QByteArray> records(3072, QByteArray(8, '\0'));
+    records[3071] = QByteArray::fromHex("B1070032FF140A00");
+    // What the table holds while the user reads "Read successfully!".
+    int rowsShown = -1;
+    QString lastStatus;
+    Messages::setBoxAnswerer([&](const Messages::Box &box) {
+        if (box.text == QLatin1String("Read successfully!")) {
+            rowsShown = w.ruleModel->rowCount();
+            lastStatus = RuleTable::cellText(w.ruleModel, 3071, RuleTable::Status);
+        }
+        return 0;
+    });
+    w.rec_data(records);
+    Messages::setBoxAnswerer({});
+    QCOMPARE(rowsShown, 3072);
+    QCOMPARE(lastStatus, QStringLiteral("CC"));
 }
 
 void TestDeviceWidget::settingsNeedConnection_data()

@@ -1,4 +1,4 @@
-#include "../app/testsupport.h"
+#include "testsupport.h"
 #include "boxreceiver.h"
 #include "serialport.h"
 #include "tablestream.h"

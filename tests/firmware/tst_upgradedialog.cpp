@@ -1,6 +1,6 @@
 // The firmware upgrade dialog in the main window, against the simulated box in upgrade mode
 // over a pseudo-terminal and a local HTTPS server.
-#include "../app/testsupport.h"
+#include "testsupport.h"
 #include "httpstestserver.h"
 #include "ptybox.h"
 #include "serialport.h"

@@ -1,5 +1,5 @@
 // The update check and the disk-image download against a local HTTPS server.
-#include "../app/testsupport.h"
+#include "testsupport.h"
 #include "downloadserver.h"
 #include "httpstestserver.h"
 #include "mainwindow.h"

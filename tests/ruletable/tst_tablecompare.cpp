@@ -1,4 +1,5 @@
 #include "rulerecord.h"
+#include "ruletexts.h"
 #include "sheetrows.h"
 #include "tablecompare.h"
 #include "tablestream.h"
@@ -83,7 +84,7 @@ void TestTableCompare::boxRowsOfAStream()
 {
     // A read hands over the stream; the comparison takes the texts a read would show.
     QList<QByteArray> records(TableStream::RecordCount, QByteArray(RuleRecord::Size, '\0'));
-    records[4] = RuleRecord::encode(rule(4, "513", "CC", "7", "2"));
+    records[4] = RuleTexts::encode(rule(4, "513", "CC", "7", "2"));
     const QList<QStringList> box = TableCompare::boxRows(TableStream::split(TableStream::build(records)), 2);
     QCOMPARE(box.size(), 3072);
     QCOMPARE(box.at(4), rule(4, "513", "CC", "7", "2"));

@@ -1,7 +1,7 @@
 #include "cellrules.h"
 #include "delimitedtext.h"
 #include "rulecsv.h"
-#include "rulerecord.h"
+#include "ruletexts.h"
 #include "ruletable.h"
 #include "ruletsv.h"
 #include "sheetrows.h"
@@ -249,12 +249,12 @@ void TestRuleExchange::csvRoundTripKeepsRowsReadFromTheBox()
 {
     QFETCH(QByteArray, record);
     QFETCH(QString, shown);
-    const QStringList cells = RuleRecord::decode(record, 0, 2);
+    const QStringList cells = RuleTexts::decode(record, 0, 2);
     QVERIFY2(cells.join(',').contains(shown), qPrintable(cells.join(',')));
     const RuleCsv::Import back = RuleCsv::importTable(RuleCsv::exportTable(tableRows({cells}, {})), 2, 1);
     QCOMPARE(back.refused.size(), 0);
     QCOMPARE(rulesOf(back.rows), QList<QStringList>{cells});
-    QCOMPARE(RuleRecord::encode(cells), RuleRecord::encode(rulesOf(back.rows).first()));
+    QCOMPARE(RuleTexts::encode(cells), RuleTexts::encode(rulesOf(back.rows).first()));
 }
 
 void TestRuleExchange::csvExportForm()
