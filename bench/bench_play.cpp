@@ -10,7 +10,6 @@
 #include "globaldata.h"
 #include "keyboardwidget.h"
 #include "light_form.h"
-#include "midikeybutton.h"
 #include "midisink.h"
 #include "qmidiout.h"
 #include "ruletable.h"
@@ -46,7 +45,7 @@ void fillStage(light_Form &window)
         fixture.blueDmxChannel = f * 4 + 3;
         fixture.brightnessDmxChannel = f * 4 + 4;
         registry.addLightFixture(fixture);
-        auto *item = new FixtureItem(fixture.name, &window);
+        auto *item = new FixtureItem(fixture.name);
         item->setPos(10 + 60 * (f % 20), 10 + 40 * (f / 20));
         window.scene->addItem(item);
         window.fixtureItems << item;
@@ -95,16 +94,15 @@ int main(int argc, char *argv[])
     window.extractColumnsDataToMember();
     window.coefficient = 2.01;
     window.midiOut->connect(0);
-    window.midiConnected = true;
+    window.engine.setConnected(true, 0);
     fillStage(window);
-    window.currentFixture = window.fixtureItems.first();
+    window.selectFixture(window.fixtureItems.first());
     window.showFixtureDetails(window.currentFixture->getFixtureName());
     window.showDmxMonitor();
     window.monitorView->resize(1700, 1000);
     qint64 clock = 0;
     window.simClock = [&clock] { return clock; };
-    for (MidiKeyButton *key : window.noteKeyboard->whiteKeys + window.noteKeyboard->blackKeys)
-        key->assigned = true;
+    window.parseNoteModeMappings();
     QApplication::processEvents();
 
     // One key press through the window: sent, logged, converted over the table, published.

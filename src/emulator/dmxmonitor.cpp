@@ -24,8 +24,16 @@ void DmxMonitor::refreshDriven()
 void DmxMonitor::reset()
 {
     sim.reset();
+    QList<QPair<int, int>> cleared;
+    for (int dmx = 1; dmx <= Channels; ++dmx) {
+        if (values.at(dmx) != 0)
+            cleared.append({dmx, 0});
+    }
     values.fill(0);
+    batch.clear();
     changed = true;
+    if (batchReady && !cleared.isEmpty())
+        batchReady(cleared);
 }
 
 int DmxMonitor::value(int channel) const
@@ -50,8 +58,23 @@ void DmxMonitor::publish(int dmx, int value)
     if (dmx < 1 || dmx > Channels)
         return;
     const quint8 v = quint8(std::clamp(value, 0, 255));
-    if (values.at(dmx) != v) {
-        values[dmx] = v;
-        changed = true;
-    }
+    if (values.at(dmx) == v)
+        return;
+    values[dmx] = v;
+    changed = true;
+    const auto same = std::find_if(batch.begin(), batch.end(), [dmx](const QPair<int, int> &p) { return p.first == dmx; });
+    if (same != batch.end())
+        same->second = v;
+    else
+        batch.append({dmx, int(v)});
+}
+
+void DmxMonitor::flush()
+{
+    if (batch.isEmpty())
+        return;
+    QList<QPair<int, int>> done;
+    done.swap(batch);
+    if (batchReady)
+        batchReady(done);
 }

@@ -7,6 +7,9 @@
 
 #include <QBitArray>
 #include <QList>
+#include <QPair>
+
+#include <functional>
 
 class DmxMonitor : public DmxOutput
 {
@@ -18,6 +21,7 @@ public:
     // The monitor reads the same rules as the window.
     RuleSource &rules() { return sim.rules(); }
     Simulation &simulation() { return sim; }
+    const Simulation &simulation() const { return sim; }
 
     void handleEvent(EventKind kind, int number, int value, qint64 now) { sim.handleEvent(kind, number, value, now); }
     void advance(qint64 now) { sim.advance(now); }
@@ -33,10 +37,16 @@ public:
 
     int channelValue(int dmx) const override { return value(dmx); }
     void publish(int dmx, int value) override;
+    void flush() override;
+
+    // Called once per event or round of fade ticks with the channels whose value changed,
+    // each once, in the order they changed, and the value each took.
+    std::function<void(const QList<QPair<int, int>> &batch)> batchReady;
 
 private:
     Simulation sim;
     QList<quint8> values;
     QBitArray driven;
     bool changed = false;
+    QList<QPair<int, int>> batch;
 };

@@ -1,7 +1,6 @@
 #include "fixtureitem.h"
 
 #include "globaldata.h"
-#include "light_form.h"
 
 #include <QCursor>
 #include <QFontMetricsF>
@@ -15,8 +14,8 @@
 
 #include <algorithm>
 
-FixtureItem::FixtureItem(const QString &name, light_Form *form, QGraphicsItem *parent)
-    : QGraphicsRectItem(0, 0, 50, 30, parent), fixtureName(name), form(form)
+FixtureItem::FixtureItem(const QString &name, QGraphicsItem *parent)
+    : QGraphicsRectItem(0, 0, 50, 30, parent), fixtureName(name)
 {
     setBrush(Qt::white);
     // No outline of its own: the item's bounds are its rectangle, so that it stops with its
@@ -199,20 +198,15 @@ void FixtureItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         return;
     }
     QGraphicsRectItem::mouseReleaseEvent(event);
-    if (form) {
-        form->currentFixture = this;
-        form->showFixtureDetails(fixtureName);
-    }
+    if (clicked)
+        clicked(this);
     repaintStage();
 }
 
 void FixtureItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (form) {
-        const FixtureData record = form->getFixtureDataByName(fixtureName);
-        if (!record.fixtureName.isEmpty())
-            form->handleFixtureDoubleClick(record);
-    }
+    if (doubleClicked)
+        doubleClicked(this);
     QGraphicsRectItem::mouseDoubleClickEvent(event);
 }
 

@@ -9,14 +9,19 @@
 #include <QStaticText>
 #include <QString>
 
+#include <functional>
+
 class GlobalData;
 class QFontMetricsF;
-class light_Form;
 
 class FixtureItem : public QGraphicsRectItem
 {
 public:
-    FixtureItem(const QString &name, light_Form *form, QGraphicsItem *parent = nullptr);
+    explicit FixtureItem(const QString &name, QGraphicsItem *parent = nullptr);
+
+    // What the stage does with a click and a double click on the item.
+    std::function<void(FixtureItem *item)> clicked;
+    std::function<void(FixtureItem *item)> doubleClicked;
 
     QString getFixtureName() const { return fixtureName; }
     void updateFixtureName(const QString &name);
@@ -52,7 +57,6 @@ private:
 
     QString fixtureName;
     QMap<QString, int> channelBindings;
-    light_Form *form = nullptr;
     QRectF initialRect;
     double resizeBorder = 12.0;
     bool resizing = false;

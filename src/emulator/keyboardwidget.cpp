@@ -61,7 +61,7 @@ MidiKeyButton *KeyboardWidget::assignedKey(int note) const
 {
     for (const auto *keys : {&whiteKeys, &blackKeys})
         for (MidiKeyButton *key : *keys)
-            if (key->note == note && key->assigned)
+            if (key->note == note && key->assigned())
                 return key;
     return nullptr;
 }
@@ -75,28 +75,17 @@ MidiKeyButton *KeyboardWidget::key(int note) const
     return nullptr;
 }
 
-void KeyboardWidget::setAssignedNotes(const std::array<bool, 128> &assigned)
-{
-    for (MidiKeyButton *key : allKeys()) {
-        key->assigned = assigned[key->note];
-        // A latched note still sounds in the box: its key keeps showing it.
-        key->keyColor = key->latched && key->assigned ? MidiKeyButton::playingColor() : key->idleColor();
-        key->update();
-    }
-}
-
-void KeyboardWidget::setHoldMode(bool hold)
-{
-    for (MidiKeyButton *key : allKeys()) {
-        if (key->assigned || !hold)
-            key->holdMode = hold;
-    }
-}
-
-void KeyboardWidget::setMidiConnected(bool connected)
+void KeyboardWidget::setKeyStates(const KeyStates *states)
 {
     for (MidiKeyButton *key : allKeys())
-        key->midiConnected = connected;
+        key->setStates(states);
+    refreshKeys();
+}
+
+void KeyboardWidget::refreshKeys()
+{
+    for (MidiKeyButton *key : allKeys())
+        key->showState();
 }
 
 void KeyboardWidget::setLabelConvention(int convention)
@@ -107,10 +96,4 @@ void KeyboardWidget::setLabelConvention(int convention)
         key->label = key->isWhite ? PlaySurfaceRules::keyLabel(key->note, convention) : QString();
         key->update();
     }
-}
-
-void KeyboardWidget::unlatchAll()
-{
-    for (MidiKeyButton *key : allKeys())
-        key->unlatch();
 }

@@ -4,8 +4,7 @@
 #include <QList>
 #include <QWidget>
 
-#include <array>
-
+class KeyStates;
 class MidiKeyButton;
 
 class KeyboardWidget : public QWidget
@@ -20,17 +19,12 @@ public:
     // The key of a note, whatever its state.
     MidiKeyButton *key(int note) const;
 
-    // Every key back to its base colour, then the given notes green and assigned (a latched
-    // one dark green).
-    void setAssignedNotes(const std::array<bool, 128> &assigned);
-    // Ticking Hold makes every key assigned now hold its note; clearing it ends hold mode on
-    // every key.
-    void setHoldMode(bool hold);
-    void setMidiConnected(bool connected);
+    // Where the keys read whether a rule uses them, whether they hold and what is latched.
+    void setKeyStates(const KeyStates *states);
+    // Every key shows its states again: green when a rule uses it, dark green while latched.
+    void refreshKeys();
     // Labels in a naming convention (1, 2 or 3); any other value changes nothing.
     void setLabelConvention(int convention);
-    // Releases every latched key: not latched, idle colour.
-    void unlatchAll();
 
     QList<MidiKeyButton *> whiteKeys;
     QList<MidiKeyButton *> blackKeys;

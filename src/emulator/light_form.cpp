@@ -30,8 +30,19 @@ light_Form::~light_Form()
 
 void light_Form::showEvent(QShowEvent *event)
 {
+    // Built here, the list is filled as it is built; shown again, it catches up.
+    if (isBuilt())
+        scanConnectionList();
     ensureBuilt();
     QWidget::showEvent(event);
+}
+
+void light_Form::hideEvent(QHideEvent *event)
+{
+    // A hidden window lists nothing: its client of the MIDI service goes, so that nothing
+    // keeps waking the program.
+    destinationScanner.release();
+    QWidget::hideEvent(event);
 }
 
 void light_Form::ensureBuilt()

@@ -2,14 +2,12 @@
 // following the main window's rule table.
 #pragma once
 
-#include "dmxmonitor.h"
+#include "emulatorengine.h"
 #include "fixturefile.h"
 #include "fixturerecords.h"
-#include "holdlatch.h"
+#include "mididestinationscanner.h"
 #include "mididevicelist.h"
 #include "picturestore.h"
-#include "registryoutput.h"
-#include "simulation.h"
 #include "fixturesync.h"
 #include "rulemirror.h"
 
@@ -20,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AddFixtureDialog;
 class QGraphicsProxyWidget;
@@ -68,6 +67,8 @@ public:
     QList<FixtureData> fixtureDataList;
     QList<FixtureItem *> fixtureItems;
     FixtureItem *currentFixture = nullptr;
+    // The fixture clicked last (nullptr: none); the simulation follows only while there is one.
+    void selectFixture(FixtureItem *item);
     QGraphicsScene *scene = nullptr;
     FixtureDetailsDialog *detailsDialog = nullptr;
     QPushButton *detailsButton = nullptr;
@@ -83,12 +84,15 @@ public:
     MidiMessagePanel *messagePanel = nullptr;
     QMenuBar *menuBar = nullptr;
 
+    // Every decision of the play surface and the simulation; the window forwards to it.
+    EmulatorEngine engine;
+
     // The play surface and the MIDI output.
-    bool midiConnected = false;
+    bool midiConnected() const { return engine.isConnected(); }
     KeyboardWidget *noteKeyboard = nullptr;
     KeyboardWidget *atKeyboard = nullptr;
-    bool noteHold = false;
-    bool atHold = false;
+    bool noteHold() const { return engine.hold(EmulatorEngine::Keyboard::Note); }
+    bool atHold() const { return engine.hold(EmulatorEngine::Keyboard::AT); }
     QList<QSlider *> faderSliders;
     QList<QLabel *> faderLabels;
     // Channel 1..16 and its text, as the channel list shows them.
@@ -102,20 +106,13 @@ public:
     FaderStrip *faderStrip = nullptr;
 
     // The conversion simulation.
-    HoldLatch noteLatched;
-    HoldLatch atLatched;
     QList<QStringList> findMatchingRows(const QString &status, const QString &number) const;
-    // Values into the registry; the simulation runs only while a fixture is selected.
-    RegistryOutput registryOutput;
-    Simulation sim{&registryOutput};
-    // Every DMX channel as the box would drive it, fed with every event.
-    DmxMonitor monitor;
     DmxMonitorView *monitorView = nullptr;
     // The names of the DMX channels, for the monitor; the main window gives them.
     std::function<QStringList()> channelAliases;
     // Time in ms for the simulation; tests give their own.
     std::function<qint64()> simClock;
-    // One single-shot timer, armed for the earliest due fade tick of `sim` and `monitor`.
+    // One single-shot timer, armed for the engine's next fade tick.
     QTimer *fadeTimer = nullptr;
     // Plays the fade ticks due now and arms the timer for the next one.
     void advanceFades();
@@ -162,6 +159,7 @@ public Q_SLOTS:
     void parseNoteModeMappings2();
     void clearTable();
     void updateKeyboardLabels(int convention);
+    // Reads the MIDI destinations again: when the window is shown and when the list is opened.
     void scanConnectionList();
     void on_pushButton_5_clicked();
     void on_comboBox_2_currentIndexChanged(int index);
@@ -187,6 +185,7 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -198,10 +197,9 @@ private:
     QWidget *buildKeyboardArea(const QString &caption, KeyboardWidget *keyboard, QCheckBox **holdBox);
     void fillDeviceList(bool renameBox);
     void onFaderMoved(int controller, int value);
-    // Sends note off (velocity 0) for every note latched on the keyboard, on the channel
-    // they were played on, and shows its keys released.
-    void releaseLatchedNotes(KeyboardWidget *keyboard);
     void setMidiConnected(bool connected);
+    // The keys show the engine's latches and rules again.
+    void refreshKeys();
     // Deletes every fixture item and forgets the fixtures: records, registry, used SNs,
     // the selected fixture and the details panel's contents. Background pictures stay.
     void clearFixtures();
@@ -216,13 +214,11 @@ private:
     void setUpSimulation();
     void buildMonitorButton();
     void wrapControls();
-    void syncRuleSource();
-    void simulate(EventKind kind, int number, int value);
-    void armFadeTimer(qint64 now);
+    void armFadeTimer(qint64 next);
     // The details panel's "Value" rows and the stage follow published values.
-    void showPublished(const QList<int> &channels, const QList<int> &values);
-    // Sends, logs and converts one value of a key of `keyboard`.
-    void playKey(bool noteKeyboardKey, int note, int value, const QString &event);
+    void showPublished(const DmxBatch &batch);
+    // The keyboard that sent a note signal, or none.
+    std::optional<EmulatorEngine::Keyboard> keyboardOf(QObject *sender) const;
 
     // --- The stage ---
     void buildStage();
@@ -231,6 +227,8 @@ private:
     QList<QList<QString>> candidateRows() const;
     // Pushes a new fixture right past the other fixtures, in rows inside the visible stage.
     void placeNewFixture(FixtureItem *item);
+    // A fixture item whose clicks select it and open its details.
+    FixtureItem *newFixtureItem(const QString &name);
     void placeDetailsPanel();
     void setDetailsPanelOpen(bool open);
     // Hides and empties the panel: its fixture is gone.
@@ -243,18 +241,12 @@ private:
     Ui::light_Form *ui = nullptr;
 
     MidiDeviceList deviceList;
-    QTimer *deviceScanTimer = nullptr;
+    // Open while the window is shown; the list is read again when it is shown and opened.
+    MidiDestinationScanner destinationScanner;
     QWidget *noteArea = nullptr;
     QWidget *atArea = nullptr;
     QCheckBox *noteHoldBox = nullptr;
     QCheckBox *atHoldBox = nullptr;
-    // The channel the held notes were latched on: the selected one until it changes.
-    int latchChannel = 1;
-    // While latched notes are released: the channel whose rules simulate them, which is the
-    // one they were latched on; 0 the selected one.
-    int simulatedChannel = 0;
-    // Set when a fader drag found no connection: the drag warns once, when it ends.
-    bool faderDragRefused = false;
     // The naming convention of the key labels, applied when the keyboards are built; 0
     // until one is chosen.
     int labelConvention = 0;

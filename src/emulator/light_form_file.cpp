@@ -35,7 +35,7 @@ void light_Form::clearFixtures()
     // Emptied at once, so that nothing holds a deleted item while a message box is open.
     fixtureItems.clear();
     fixtureDataList.clear();
-    currentFixture = nullptr;
+    selectFixture(nullptr);
     closeDetailsPanel();
     GlobalData::instance().clearFixture();
     GlobalData::instance().clearPermanentlyUsedSNs();
@@ -98,7 +98,7 @@ void light_Form::on_pushButton_4_clicked()
         }
         // Registered first, so that the item takes its colour from the registry at once.
         registry.addLightFixture(FixtureFile::toLightFixture(data));
-        auto *item = new FixtureItem(data.fixtureName, this);
+        FixtureItem *item = newFixtureItem(data.fixtureName);
         item->setChannelBindings(data.channelBindings);
         const FixtureFile::Placement &place = entry.placement;
         item->showName = place.showName;
@@ -245,7 +245,7 @@ void light_Form::on_pushButton_2_clicked()
             fixtureDataList.erase(record);
         }
         if (currentFixture == fixture) {
-            currentFixture = nullptr;
+            selectFixture(nullptr);
             closeDetailsPanel();
         }
         deleted << name;

@@ -19,10 +19,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
-#include <QTimer>
 #include <QVBoxLayout>
-
-#include <utility>
 
 static void initPlayResources()
 {
@@ -31,16 +28,6 @@ static void initPlayResources()
 }
 
 namespace {
-
-bool isData(int v) { return v >= 0 && v <= 127; }
-bool isChannel(int ch) { return ch >= 1 && ch <= 16; }
-int shortMessage(int status, int data1, int data2) { return status | data1 << 8 | data2 << 16; }
-
-void warnNotConnected(QWidget *parent)
-{
-    Messages::warning(QStringLiteral("Connection Failed"),
-                      QStringLiteral("Device is not connected, unable to send control change messages!"), parent);
-}
 
 constexpr int FaderAreaHeight = 190;
 constexpr int KeyboardHeight = 95;
@@ -102,11 +89,8 @@ void light_Form::buildPlaySurface()
     faderSliders = faderStrip->sliders;
     faderLabels = faderStrip->nameLabels;
     playLayout->addWidget(faderStrip);
-    connect(faderStrip, &FaderStrip::dragStarted, this, [this] { faderDragRefused = false; });
-    connect(faderStrip, &FaderStrip::dragEnded, this, [this] {
-        if (std::exchange(faderDragRefused, false))
-            warnNotConnected(this);
-    });
+    connect(faderStrip, &FaderStrip::dragStarted, &engine, &EmulatorEngine::faderDragStarted);
+    connect(faderStrip, &FaderStrip::dragEnded, &engine, &EmulatorEngine::faderDragEnded);
     connect(faderStrip, &FaderStrip::faderMoved, this, &light_Form::onFaderMoved);
 
     noteKeyboard = new KeyboardWidget;
@@ -119,6 +103,8 @@ void light_Form::buildPlaySurface()
     atArea->setObjectName(QStringLiteral("atArea"));
     playLayout->addWidget(noteArea);
     playLayout->addWidget(atArea);
+    noteKeyboard->setKeyStates(&engine.keyStates(EmulatorEngine::Keyboard::Note));
+    atKeyboard->setKeyStates(&engine.keyStates(EmulatorEngine::Keyboard::AT));
     for (KeyboardWidget *keyboard : {noteKeyboard, atKeyboard}) {
         connect(keyboard, &KeyboardWidget::noteOn, this, &light_Form::onNoteOn);
         connect(keyboard, &KeyboardWidget::noteOff, this, &light_Form::onNoteOff);
@@ -129,16 +115,14 @@ void light_Form::buildPlaySurface()
     for (QCheckBox *box : {ui->checkBox, ui->checkBox_2, ui->checkBox_3})
         box->setChecked(true);
 
-    latchChannel = selectedChannel();
+    engine.setChannel(selectedChannel(), simClock());
     if (labelConvention != 0)
         updateKeyboardLabels(labelConvention);
 
     fillDeviceList(true);
     connect(ui->comboBox, &QComboBox::activated, this, [this](int row) { deviceList.choose(row); });
-    deviceScanTimer = new QTimer(this);
-    deviceScanTimer->setInterval(1000);
-    connect(deviceScanTimer, &QTimer::timeout, this, &light_Form::scanConnectionList);
-    deviceScanTimer->start();
+    // Read again just before the list opens (by click or key), not on a timer.
+    ui->comboBox->installEventFilter(this);
 
     // The rules may have arrived before the window was first shown.
     updateSliderVisibility();
@@ -198,7 +182,7 @@ QString light_Form::selectedChannelText() const
 void light_Form::fillDeviceList(bool renameBox)
 {
     const QList<MidiDeviceList::Item> before = deviceList.items();
-    deviceList.fill(QMidiOut::devices(), renameBox);
+    deviceList.fill(destinationScanner.scan(), renameBox);
     const QList<MidiDeviceList::Item> &items = deviceList.items();
     const bool same = ui->comboBox->count() == items.size()
         && std::equal(before.cbegin(), before.cend(), items.cbegin(), items.cend(),
@@ -217,19 +201,23 @@ void light_Form::fillDeviceList(bool renameBox)
 
 void light_Form::scanConnectionList()
 {
-    // Each scan opens a client of the MIDI service: a closed window has no list to keep
-    // fresh, and the next tick after it is shown again catches up.
+    // A closed window has no list to keep fresh; shown again, it catches up.
     if (ui && isVisible())
         fillDeviceList(false);
 }
 
 void light_Form::setMidiConnected(bool connected)
 {
-    midiConnected = connected;
+    engine.setConnected(connected, simClock());
     ui->pushButton_5->setText(connected ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
     ui->comboBox->setEnabled(!connected);
-    noteKeyboard->setMidiConnected(connected);
-    atKeyboard->setMidiConnected(connected);
+    refreshKeys();
+}
+
+void light_Form::refreshKeys()
+{
+    noteKeyboard->refreshKeys();
+    atKeyboard->refreshKeys();
 }
 
 void light_Form::on_pushButton_5_clicked()
@@ -237,11 +225,10 @@ void light_Form::on_pushButton_5_clicked()
     const QString title = QStringLiteral("MIDI");
     // While connected the button disconnects, whatever the list shows: an unplugged
     // destination may have emptied it.
-    if (midiConnected) {
-        releaseLatchedNotes(noteKeyboard);
-        releaseLatchedNotes(atKeyboard);
-        midiOut->disconnect();
+    if (midiConnected()) {
+        // The latched notes are released while the output is still open.
         setMidiConnected(false);
+        midiOut->disconnect();
         Messages::information(title, QStringLiteral("Disconnected MIDI device."), this);
         return;
     }
@@ -253,7 +240,6 @@ void light_Form::on_pushButton_5_clicked()
     bool ok = false;
     const int index = ui->comboBox->itemData(row).toString().toInt(&ok);
     if (ok && midiOut->connect(index)) {
-        latchChannel = selectedChannel();
         setMidiConnected(true);
         Messages::information(title, QStringLiteral("Successfully connected to MIDI device."), this);
     } else {
@@ -265,53 +251,22 @@ void light_Form::on_comboBox_2_currentIndexChanged(int)
 {
     if (!noteKeyboard)
         return;
-    // Notes held on the old channel would stay on in the box: they are released there.
-    releaseLatchedNotes(noteKeyboard);
-    releaseLatchedNotes(atKeyboard);
-    latchChannel = selectedChannel();
+    engine.setChannel(selectedChannel(), simClock());
     updateSliderVisibility();
     parseNoteModeMappings();
     parseNoteModeMappings2();
 }
 
-void light_Form::releaseLatchedNotes(KeyboardWidget *keyboard)
-{
-    const bool notes = keyboard == noteKeyboard;
-    const QList<int> latched = (notes ? noteLatched : atLatched).clear();
-    if (midiConnected) {
-        const QString zero = QStringLiteral("0");
-        // The box turns them off with the rules of the channel they went out on.
-        simulatedChannel = latchChannel;
-        for (int note : latched) {
-            if (notes) {
-                sendnote(latchChannel, note, 0);
-                addMessageToTable(QStringLiteral("Note Off"), latchChannel, QString::number(note), zero);
-                updateFixtureDmxValue_note(note, 0);
-            } else {
-                sendAftertouch(latchChannel, note, 0);
-                addMessageToTable(QStringLiteral("AT"), latchChannel, QString::number(note), zero);
-                updateFixtureDmxValue_at(note, 0);
-            }
-        }
-        simulatedChannel = 0;
-    }
-    keyboard->unlatchAll();
-}
-
 void light_Form::onToggleChanged1(int state)
 {
-    noteHold = state == Qt::Checked;
-    noteKeyboard->setHoldMode(noteHold);
-    if (!noteHold)
-        releaseLatchedNotes(noteKeyboard);
+    engine.setHold(EmulatorEngine::Keyboard::Note, state == Qt::Checked, simClock());
+    noteKeyboard->refreshKeys();
 }
 
 void light_Form::onToggleChanged2(int state)
 {
-    atHold = state == Qt::Checked;
-    atKeyboard->setHoldMode(atHold);
-    if (!atHold)
-        releaseLatchedNotes(atKeyboard);
+    engine.setHold(EmulatorEngine::Keyboard::AT, state == Qt::Checked, simClock());
+    atKeyboard->refreshKeys();
 }
 
 void light_Form::on_checkBox_clicked(bool checked)
@@ -348,16 +303,16 @@ void light_Form::updateKeyboardLabels(int convention)
 
 void light_Form::parseNoteModeMappings()
 {
+    engine.refreshAssigned(EmulatorEngine::Keyboard::Note);
     if (noteKeyboard)
-        noteKeyboard->setAssignedNotes(
-            PlaySurfaceRules::assignedNotes(ruleMirror, QStringLiteral("note"), selectedChannel()));
+        noteKeyboard->refreshKeys();
 }
 
 void light_Form::parseNoteModeMappings2()
 {
+    engine.refreshAssigned(EmulatorEngine::Keyboard::AT);
     if (atKeyboard)
-        atKeyboard->setAssignedNotes(
-            PlaySurfaceRules::assignedNotes(ruleMirror, QStringLiteral("at"), selectedChannel()));
+        atKeyboard->refreshKeys();
 }
 
 void light_Form::updateSliderVisibility()
@@ -374,72 +329,25 @@ void light_Form::updateSliderVisibility()
 
 bool light_Form::isGroupActive(const QString &status, const QString &controller, const QString &channel) const
 {
-    if (!tableModel)
-        return false;
-    for (int r = 0; r < tableModel->rowCount(); ++r) {
-        const QStandardItem *s = tableModel->item(r, 2);
-        const QStandardItem *c = tableModel->item(r, 3);
-        const QStandardItem *ch = tableModel->item(r, 4);
-        const QStandardItem *e = tableModel->item(r, 9);
-        if (!s || !c || !ch || !e)
-            continue;
-        if (s->text() == status && c->text() == controller && ch->text() == channel
-            && e->text() == QLatin1String("ON"))
-            return true;
-    }
-    return false;
+    return engine.isGroupActive(status, controller, channel);
 }
 
 void light_Form::onFaderMoved(int controller, int value)
 {
-    const int ch = selectedChannel();
-    // Without a connection a drag warns once, when it ends: a box on every step would
-    // also snatch the fader from under the pointer.
-    if (!midiConnected && faderStrip->isDragging())
-        faderDragRefused = true;
-    else
-        sendControlChange(ch, controller, value);
-    updateFixtureDmxValue(controller, value);
-    addMessageToTable(QStringLiteral("CC"), ch, QString::number(controller), QString::number(value));
+    engine.faderMoved(controller, value, faderStrip->isDragging(), simClock());
 }
 
 void light_Form::sendnote(int channel, int note, int velocity)
 {
-    if (!midiConnected) {
-        warnNotConnected(this);
-        return;
-    }
-    if (!isChannel(channel) || !isData(note) || !isData(velocity))
-        return;
-    const int status = (velocity > 0 ? 0x90 : 0x80) + channel - 1;
-    midiOut->sendMidiMessage(QStringLiteral("short"), shortMessage(status, note, velocity));
+    engine.sendNote(channel, note, velocity);
 }
 
 void light_Form::sendAftertouch(int channel, int note, int pressure)
 {
-    if (!isChannel(channel) || !isData(note) || !isData(pressure))
-        return;
-    midiOut->sendMidiMessage(QStringLiteral("short"), shortMessage(0xA0 + channel - 1, note, pressure));
+    engine.sendAftertouch(channel, note, pressure);
 }
 
 void light_Form::sendControlChange(int channel, int controller, int value)
 {
-    if (!midiConnected) {
-        warnNotConnected(this);
-        return;
-    }
-    const QString title = QStringLiteral("Invalid Parameter");
-    if (!isChannel(channel)) {
-        Messages::warning(title, QStringLiteral("Channel number must be between 1 and 16!"), this);
-        return;
-    }
-    if (!isData(controller)) {
-        Messages::warning(title, QStringLiteral("Controller number must be between 0 and 127!"), this);
-        return;
-    }
-    if (!isData(value)) {
-        Messages::warning(title, QStringLiteral("Control value must be between 0 and 127!"), this);
-        return;
-    }
-    midiOut->sendMidiMessage(QStringLiteral("short"), shortMessage(0xB0 + channel - 1, controller, value));
+    engine.sendControlChange(channel, controller, value);
 }

@@ -16,6 +16,7 @@ void light_Form::setTableModel(QStandardItemModel *model)
 {
     if (model)
         tableModel = model;
+    engine.setRuleInputs(tableModel, &ruleMirror, &coefficient);
 }
 
 void light_Form::setAbNameModel(QStandardItemModel *model)

@@ -1,4 +1,5 @@
-// The conversion simulation's window side: key handlers, the fade timer and publishing.
+// The conversion simulation's window side: the keyboards' signals and the fade timer
+// forwarded to the engine, and what it publishes shown in the details panel and on the stage.
 #include "light_form.h"
 
 #include "dmxmonitorview.h"
@@ -7,7 +8,7 @@
 #include "globaldata.h"
 #include "keyboardwidget.h"
 #include "messages.h"
-#include "ruletable.h"
+#include "qmidiout.h"
 #include "screenfitter.h"
 #include "ui_light_form.h"
 
@@ -18,25 +19,6 @@
 
 #include <algorithm>
 
-namespace {
-
-void warnCannotPlay(QWidget *parent)
-{
-    Messages::warning(QStringLiteral("Connection Failed"),
-                      QStringLiteral("The device is not connected. Unable to send control change message."), parent);
-}
-
-qint64 earliest(qint64 a, qint64 b)
-{
-    if (a < 0)
-        return b;
-    if (b < 0)
-        return a;
-    return std::min(a, b);
-}
-
-} // namespace
-
 void light_Form::setUpSimulation()
 {
     auto started = std::make_shared<QElapsedTimer>();
@@ -46,86 +28,70 @@ void light_Form::setUpSimulation()
     fadeTimer->setSingleShot(true);
     fadeTimer->setTimerType(Qt::PreciseTimer);
     connect(fadeTimer, &QTimer::timeout, this, &light_Form::advanceFades);
-    registryOutput.applied = [this](const QList<int> &channels, const QList<int> &values) {
-        showPublished(channels, values);
-    };
-}
-
-void light_Form::syncRuleSource()
-{
-    // The channel and the coefficient are written into the window without notice: read
-    // them at each event, as the rules themselves are read live.
-    RuleSource &rules = sim.rules();
-    rules.table = tableModel;
-    rules.mirror = &ruleMirror;
-    rules.channelText = simulatedChannel > 0 ? QString::number(simulatedChannel) : selectedChannelText();
-    rules.coefficient = coefficient;
-    monitor.rules() = rules;
-}
-
-void light_Form::simulate(EventKind kind, int number, int value)
-{
-    const qint64 now = simClock();
-    syncRuleSource();
-    monitor.handleEvent(kind, number, value, now);
-    if (currentFixture)
-        sim.handleEvent(kind, number, value, now);
-    armFadeTimer(now);
-    if (monitorView)
-        monitorView->scheduleFrame();
+    engine.setRuleInputs(tableModel, &ruleMirror, &coefficient);
+    connect(&engine, &EmulatorEngine::nextTickChanged, this, &light_Form::armFadeTimer);
+    connect(&engine, &EmulatorEngine::fixturesChanged, this, &light_Form::showPublished);
+    connect(&engine, &EmulatorEngine::dmxChanged, this, [this] {
+        if (monitorView)
+            monitorView->scheduleFrame();
+    });
+    connect(&engine, &EmulatorEngine::logged, this, &light_Form::addMessageToTable);
+    connect(&engine, &EmulatorEngine::warning, this,
+            [this](const QString &title, const QString &text) { Messages::warning(title, text, this); });
+    connect(&engine, &EmulatorEngine::midiOut, this, [this](const MidiMessage &message) {
+        const QByteArray b = message.toBytes();
+        if (b.size() == 3)
+            midiOut->sendMidiMessage(QStringLiteral("short"), quint8(b[0]) | quint8(b[1]) << 8 | quint8(b[2]) << 16);
+    });
 }
 
 void light_Form::advanceFades()
 {
-    const qint64 now = simClock();
-    sim.advance(now);
-    monitor.advance(now);
-    armFadeTimer(now);
-    if (monitorView)
-        monitorView->scheduleFrame();
+    engine.advance(simClock());
 }
 
-void light_Form::armFadeTimer(qint64 now)
+void light_Form::armFadeTimer(qint64 next)
 {
-    const qint64 next = earliest(sim.nextTick(), monitor.simulation().nextTick());
-    if (next < 0) {
+    if (next < 0)
         fadeTimer->stop();
-        return;
-    }
-    fadeTimer->start(int(std::max<qint64>(0, next - now)));
+    else
+        fadeTimer->start(int(std::max<qint64>(0, next - simClock())));
 }
 
 void light_Form::resetSimulation()
 {
-    sim.reset();
-    monitor.reset();
-    fadeTimer->stop();
+    engine.reset();
     if (monitorView)
         monitorView->scheduleFrame();
 }
 
 void light_Form::updateFixtureDmxValue(int controller, int value)
 {
-    simulate(EventKind::CC, controller, value);
+    engine.convert(EventKind::CC, controller, value, simClock());
 }
 
 void light_Form::updateFixtureDmxValue_note(int note, int velocity)
 {
-    simulate(EventKind::Note, note, velocity);
+    engine.convert(EventKind::Note, note, velocity, simClock());
 }
 
 void light_Form::updateFixtureDmxValue_at(int note, int pressure)
 {
-    simulate(EventKind::AT, note, pressure);
+    engine.convert(EventKind::AT, note, pressure, simClock());
 }
 
 void light_Form::updateFixtureAttribute(int dmxChannel, int value)
 {
-    GlobalData::instance().updateFixtureChannelValue(dmxChannel, value);
-    showPublished({dmxChannel}, {value});
+    engine.publishToFixtures(dmxChannel, value);
 }
 
-void light_Form::showPublished(const QList<int> &channels, const QList<int> &values)
+void light_Form::selectFixture(FixtureItem *item)
+{
+    currentFixture = item;
+    engine.setFixtureSelected(item != nullptr);
+}
+
+void light_Form::showPublished(const DmxBatch &batch)
 {
     if (detailsDialog) {
         QStandardItemModel *details = detailsDialog->getDetailsModel();
@@ -134,124 +100,47 @@ void light_Form::showPublished(const QList<int> &channels, const QList<int> &val
             QStandardItem *valueCell = details->item(r, 2);
             if (!dmx || !valueCell)
                 continue;
-            const qsizetype i = channels.indexOf(RuleMirror::panelDmxChannel(dmx->text()));
-            if (i >= 0)
-                valueCell->setText(QString::number(values.at(i)));
+            const int channel = RuleMirror::panelDmxChannel(dmx->text());
+            const auto it = std::find_if(batch.cbegin(), batch.cend(),
+                                         [channel](const QPair<int, int> &p) { return p.first == channel; });
+            if (it != batch.cend())
+                valueCell->setText(QString::number(it->second));
         }
     }
     if (currentFixture && !GlobalData::instance().getLightFixture(currentFixture->getFixtureName()).name.isEmpty())
         currentFixture->updateColor();
 }
 
-void light_Form::playKey(bool noteKeyboardKey, int note, int value, const QString &event)
+std::optional<EmulatorEngine::Keyboard> light_Form::keyboardOf(QObject *from) const
 {
-    const int ch = selectedChannel();
-    if (noteKeyboardKey) {
-        sendnote(ch, note, value);
-        addMessageToTable(event, ch, QString::number(note), QString::number(value));
-        updateFixtureDmxValue_note(note, value);
-    } else {
-        sendAftertouch(ch, note, value);
-        addMessageToTable(QStringLiteral("AT"), ch, QString::number(note), QString::number(value));
-        updateFixtureDmxValue_at(note, value);
-    }
+    if (from && from == noteKeyboard)
+        return EmulatorEngine::Keyboard::Note;
+    if (from && from == atKeyboard)
+        return EmulatorEngine::Keyboard::AT;
+    return std::nullopt;
 }
 
 void light_Form::onNoteOn(int note, int velocity)
 {
-    auto *keyboard = qobject_cast<KeyboardWidget *>(sender());
-    if (!keyboard || (keyboard != noteKeyboard && keyboard != atKeyboard))
-        return;
-    const bool isNote = keyboard == noteKeyboard;
-    const bool hasKey = keyboard->assignedKey(note) != nullptr;
-    const auto plain = [&] {
-        playKey(isNote, note, velocity, velocity > 0 ? QStringLiteral("Note On") : QStringLiteral("Note Off"));
-    };
-    if (!noteHold && !atHold) {
-        if (!hasKey)
-            return;
-        if (!midiConnected) {
-            warnCannotPlay(this);
-            return;
-        }
-        plain();
-        return;
-    }
-    if (!midiConnected || !hasKey)
-        return;
-    if (!(isNote ? noteHold : atHold)) {
-        plain();
-        return;
-    }
-    HoldLatch &latch = isNote ? noteLatched : atLatched;
-    const int value = latch.press(note, velocity);
-    if (value < 0)
-        return;
-    playKey(isNote, note, value, latch.isLatched(note) ? QStringLiteral("Note On") : QStringLiteral("Note Off"));
+    if (const auto keyboard = keyboardOf(sender()))
+        engine.keyPressed(*keyboard, note, velocity, simClock());
 }
 
 void light_Form::onNoteOff(int note, int)
 {
-    auto *keyboard = qobject_cast<KeyboardWidget *>(sender());
-    const bool fromKeyboard = keyboard && (keyboard == noteKeyboard || keyboard == atKeyboard);
-    const bool isNote = keyboard == noteKeyboard;
-    if (noteHold || atHold) {
-        if (!fromKeyboard || !midiConnected || !keyboard->assignedKey(note))
-            return;
-        if (!(isNote ? noteHold : atHold)) {
-            playKey(isNote, note, 0, QStringLiteral("Note Off"));
-            return;
-        }
-        HoldLatch &latch = isNote ? noteLatched : atLatched;
-        const int value = latch.release(note);
-        if (value < 0)
-            return;
-        playKey(isNote, note, value, latch.isLatched(note) ? QStringLiteral("Note On") : QStringLiteral("Note Off"));
-        return;
-    }
-    if (!fromKeyboard)
-        return;
-    // Only enabled rules of the key's own kind decide, and only a Toggle of "ON" holds the
-    // light: so does the box.
-    syncRuleSource();
-    const bool ignored = sim.releaseIgnored(isNote ? EventKind::Note : EventKind::AT, note);
-    if (!midiConnected) {
-        warnCannotPlay(this);
-        return;
-    }
-    if (!keyboard->assignedKey(note) || ignored)
-        return;
-    playKey(isNote, note, 0, QStringLiteral("Note Off"));
+    if (const auto keyboard = keyboardOf(sender()))
+        engine.keyReleased(*keyboard, note, simClock());
 }
 
 QList<QStringList> light_Form::findMatchingRows(const QString &status, const QString &number) const
 {
-    QList<QStringList> rows;
-    if (!tableModel)
-        return rows;
-    const int n = Conversion::controllerNumber(number);
-    if (n < 0)
-        return rows;
-    for (int r = 0; r < tableModel->rowCount(); ++r) {
-        const QStandardItem *statusCell = tableModel->item(r, RuleTable::Status);
-        const QStandardItem *controller = tableModel->item(r, RuleTable::Controller);
-        if (!statusCell || !controller || statusCell->text() != status
-            || Conversion::controllerNumber(controller->text()) != n)
-            continue;
-        QStringList texts;
-        for (int c = 0; c < RuleTable::ColumnCount; ++c) {
-            const QStandardItem *item = tableModel->item(r, c);
-            texts << (item ? item->text() : QString());
-        }
-        rows << texts;
-    }
-    return rows;
+    return engine.findMatchingRows(status, number);
 }
 
 void light_Form::showDmxMonitor()
 {
     if (!monitorView) {
-        monitorView = new DmxMonitorView(&monitor, this);
+        monitorView = new DmxMonitorView(&engine.monitor(), this);
         monitorView->setWindowFlag(Qt::Window, true);
         ScreenFitter::remember(monitorView, QStringLiteral("dmxMonitor"));
     }
@@ -272,8 +161,7 @@ void light_Form::buildMonitorButton()
 
 void light_Form::refreshMonitor()
 {
-    syncRuleSource();
-    monitor.refreshDriven();
+    engine.refreshDriven();
     if (monitorView) {
         monitorView->setAliases(channelAliases ? channelAliases() : QStringList());
         monitorView->viewport()->update();

@@ -156,6 +156,9 @@ void light_Form::closeDetailsPanel()
 
 bool light_Form::eventFilter(QObject *watched, QEvent *event)
 {
+    if (ui && watched == ui->comboBox
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+        scanConnectionList();
     if (detailsButton && watched == detailsButton && detailsButtonEvent(event))
         return true;
     if (ui && watched == ui->graphicsView->viewport() && event->type() == QEvent::MouseButtonPress
@@ -296,7 +299,7 @@ void light_Form::on_pushButton_clicked()
         return;
     const QString name = addFixtureDialog->getFixtureName();
     const QMap<QString, int> bindings = addFixtureDialog->getChannelBindings();
-    auto *item = new FixtureItem(name, this);
+    FixtureItem *item = newFixtureItem(name);
     item->showName = addFixtureDialog->getNameFlage();
     item->pixPath = addFixtureDialog->getPixName();
     item->setChannelBindings(bindings);
@@ -304,6 +307,21 @@ void light_Form::on_pushButton_clicked()
     placeNewFixture(item);
     fixtureDataList.append({name, addFixtureDialog->getSelectedChannels(), bindings});
     fixtureItems.append(item);
+}
+
+FixtureItem *light_Form::newFixtureItem(const QString &name)
+{
+    auto *item = new FixtureItem(name);
+    item->clicked = [this](FixtureItem *clicked) {
+        selectFixture(clicked);
+        showFixtureDetails(clicked->getFixtureName());
+    };
+    item->doubleClicked = [this](FixtureItem *clicked) {
+        const FixtureData record = getFixtureDataByName(clicked->getFixtureName());
+        if (!record.fixtureName.isEmpty())
+            handleFixtureDoubleClick(record);
+    };
+    return item;
 }
 
 void light_Form::placeNewFixture(FixtureItem *item)

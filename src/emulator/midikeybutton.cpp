@@ -1,5 +1,6 @@
 #include "midikeybutton.h"
 
+#include "keystates.h"
 #include "playsurfacerules.h"
 
 #include <QFontMetrics>
@@ -7,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadialGradient>
+
+#include <utility>
 
 MidiKeyButton::MidiKeyButton(int note, QWidget *parent)
     : QPushButton(parent), note(note), isWhite(isWhiteNote(note))
@@ -37,10 +40,30 @@ bool MidiKeyButton::isWhiteNote(int note)
     }
 }
 
-void MidiKeyButton::unlatch()
+bool MidiKeyButton::assigned() const
 {
-    latched = false;
-    setKeyColor(idleColor());
+    return states && states->isAssigned(note);
+}
+
+bool MidiKeyButton::holdMode() const
+{
+    return states && states->holdsNote(note);
+}
+
+bool MidiKeyButton::latched() const
+{
+    return states && states->isLatched(note);
+}
+
+bool MidiKeyButton::midiConnected() const
+{
+    return states && states->isConnected();
+}
+
+void MidiKeyButton::showState()
+{
+    // A latched note still sounds in the box: its key keeps showing it.
+    setKeyColor(latched() && assigned() ? playingColor() : idleColor());
 }
 
 void MidiKeyButton::setKeyColor(const QColor &color)
@@ -63,22 +86,20 @@ void MidiKeyButton::mousePressEvent(QMouseEvent *event)
         return;
     }
     dragPlays = false;
-    if (holdMode) {
-        const bool wasLatched = latched;
-        latched = !latched;
-        if (wasLatched) {
-            QPushButton::mousePressEvent(event);
-            return;
-        }
+    // The second click on a latched key: its release unlatches the note.
+    unlatching = holdMode() && latched();
+    if (unlatching) {
+        QPushButton::mousePressEvent(event);
+        return;
     }
-    if (assigned && !midiConnected) {
+    if (assigned() && !midiConnected()) {
         Q_EMIT noteOn(note, 0);
         return;
     }
     velocity = velocityOf(event);
-    dragPlays = !holdMode;
+    dragPlays = !holdMode();
     Q_EMIT noteOn(note, velocity);
-    if (assigned)
+    if (assigned())
         setKeyColor(playingColor());
     QPushButton::mousePressEvent(event);
 }
@@ -89,7 +110,7 @@ void MidiKeyButton::mouseMoveEvent(QMouseEvent *event)
         velocity = velocityOf(event);
         Q_EMIT noteOn(note, velocity);
         Q_EMIT velocityChanged(note, velocity);
-        if (assigned)
+        if (assigned())
             setKeyColor(playingColor());
     }
     QPushButton::mouseMoveEvent(event);
@@ -102,21 +123,23 @@ void MidiKeyButton::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     dragPlays = false;
-    if (holdMode && !latched) {
+    const bool hold = holdMode();
+    if (hold && std::exchange(unlatching, false)) {
         Q_EMIT noteOff(note, 0);
         setKeyColor(idleColor());
         QPushButton::mouseReleaseEvent(event);
         return;
     }
-    if (holdMode && latched && assigned) {
-        if (midiConnected)
+    // The release of the first click: the note stays on.
+    if (hold && assigned()) {
+        if (midiConnected())
             QPushButton::mouseReleaseEvent(event);
         return;
     }
-    if (!holdMode && assigned && !midiConnected)
+    if (!hold && assigned() && !midiConnected())
         return;
     Q_EMIT noteOff(note, velocity);
-    if (!holdMode && assigned)
+    if (!hold && assigned())
         setKeyColor(assignedColor());
     QPushButton::mouseReleaseEvent(event);
 }

@@ -1,11 +1,14 @@
 // One key of a virtual keyboard: it paints itself and turns clicks and drags into note
-// signals with a velocity from the pointer's height.
+// signals with a velocity from the pointer's height. Whether a rule uses it, whether it
+// holds and whether its note is latched are read from its keyboard's KeyStates.
 #pragma once
 
 #include <QColor>
 #include <QFont>
 #include <QPushButton>
 #include <QString>
+
+class KeyStates;
 
 class MidiKeyButton : public QPushButton
 {
@@ -23,19 +26,22 @@ public:
     static QColor playingColor() { return QColor(QStringLiteral("#006837")); }
 
     // Idle colour: green when a rule uses the key, else the base colour.
-    QColor idleColor() const { return assigned ? assignedColor() : baseColor(); }
-    // Leaves a latched note: not latched, idle colour.
-    void unlatch();
+    QColor idleColor() const { return assigned() ? assignedColor() : baseColor(); }
+    // The colour the key shows at rest: dark green while its note is latched on, else idle.
+    void showState();
+
+    // Where the key's states are read; none: no rule uses it, it never holds, no connection.
+    void setStates(const KeyStates *keyStates) { states = keyStates; }
+    bool assigned() const;
+    bool holdMode() const;
+    bool latched() const;
+    bool midiConnected() const;
 
     int note = 0;
     bool isWhite = true;
     QString label;
     QColor keyColor;
     int velocity = 0;
-    bool assigned = false;
-    bool holdMode = false;
-    bool latched = false;
-    bool midiConnected = false;
 
 Q_SIGNALS:
     void noteOn(int note, int velocity);
@@ -56,4 +62,7 @@ private:
     // a press refused for want of a connection, nor in hold mode, where a drag would flip
     // the latch without the key showing it.
     bool dragPlays = false;
+    // Whether the press was the second click on a latched key, whose release unlatches it.
+    bool unlatching = false;
+    const KeyStates *states = nullptr;
 };

@@ -10,8 +10,10 @@ list(APPEND LUMETRA_CORE_SOURCES
   emulator/dmxmonitor.cpp
   emulator/registryoutput.cpp
   emulator/holdlatch.cpp
+  emulator/emulatorengine.cpp
   emulator/playsurfacerules.cpp
   emulator/mididevicelist.cpp
+  emulator/mididestinationscanner.cpp
   emulator/fixturefile.cpp
   emulator/channelselection.cpp
   emulator/picturestore.cpp)

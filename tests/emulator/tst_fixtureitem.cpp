@@ -1,7 +1,6 @@
 // A fixture on the stage: its colour, its name, and the mouse on an offscreen view.
 #include "fixtureitem.h"
 #include "globaldata.h"
-#include "light_form.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsScene>
@@ -27,9 +26,9 @@ struct Stage
         view.show();
     }
     // A standard 50 x 30 fixture at (100, 100).
-    FixtureItem *addFixture(light_Form *form = nullptr)
+    FixtureItem *addFixture()
     {
-        auto *item = new FixtureItem(QStringLiteral("Par"), form);
+        auto *item = new FixtureItem(QStringLiteral("Par"));
         scene.addItem(item);
         item->setPos(100, 100);
         return item;
@@ -156,14 +155,18 @@ private slots:
         QVERIFY(stage.scene.sceneRect().contains(item->mapRectToScene(item->rect())));
     }
 
-    void clickSelectsTheSimulatedFixture()
+    void clickIsReported()
     {
-        light_Form form;
         Stage stage;
-        FixtureItem *item = stage.addFixture(&form);
+        FixtureItem *item = stage.addFixture();
+        QList<FixtureItem *> clicked, doubleClicked;
+        item->clicked = [&](FixtureItem *f) { clicked << f; };
+        item->doubleClicked = [&](FixtureItem *f) { doubleClicked << f; };
         QTest::mouseClick(stage.view.viewport(), Qt::LeftButton, {}, stage.at(QPointF(110, 110)));
         QVERIFY(item->isSelected());
-        QCOMPARE(form.currentFixture, item);
+        QCOMPARE(clicked, QList<FixtureItem *>{item});
+        QTest::mouseDClick(stage.view.viewport(), Qt::LeftButton, {}, stage.at(QPointF(110, 110)));
+        QCOMPARE(doubleClicked, QList<FixtureItem *>{item});
     }
 
     void paintsItsColourAndName()

@@ -276,7 +276,7 @@ private slots:
         form.ensureBuilt();
         openSample(form, user, dir);
         FixtureItem *spot = itemNamed(form, QStringLiteral("Spot"));
-        form.currentFixture = spot;
+        form.selectFixture(spot);
         auto *picture = form.scene->addPixmap(QPixmap(20, 20));
         auto *panel = form.scene->addWidget(new QLabel(QStringLiteral("panel")));
         for (QGraphicsItem *item : {static_cast<QGraphicsItem *>(spot), static_cast<QGraphicsItem *>(picture),

@@ -1,8 +1,9 @@
-// The emulator window playing the rules: the key handlers with and without Hold, what is
-// sent, logged and published (registry, details panel, stage), the fade timer stepped with
-// the test's clock, the reset of a new rig, and the DMX monitor's window.
+// The emulator window playing the rules through its engine: the keyboards' signals, what
+// is sent, logged and published (registry, details panel, stage), the fade timer stepped
+// with the test's clock, the reset of a new rig, and the DMX monitor's window. The
+// decisions themselves are tested on the engine (tst_emulatorengine).
 #include "../app/testsupport.h"
-#include "../simulation/ruleset.h"
+#include "ruleset.h"
 #include "recordingsink.h"
 
 #include "dmxmonitorview.h"
@@ -29,14 +30,6 @@
 #include <memory>
 
 namespace {
-
-void assign(KeyboardWidget *keyboard, int note)
-{
-    for (const auto *keys : {&keyboard->whiteKeys, &keyboard->blackKeys})
-        for (MidiKeyButton *key : *keys)
-            if (key->note == note)
-                key->assigned = true;
-}
 
 QStringList logRow(const light_Form &window, int row)
 {
@@ -66,10 +59,12 @@ public:
         window.setTableModel(&rules.model);
         window.ensureBuilt();
         window.extractColumnsDataToMember();
+        window.parseNoteModeMappings();
+        window.parseNoteModeMappings2();
         window.coefficient = 2.0;
         window.simClock = [this] { return now; };
         QVERIFY(window.midiOut->connect(0));
-        window.midiConnected = true;
+        window.engine.setConnected(true, now);
 
         LightFixture spot;
         spot.name = QStringLiteral("Spot");
@@ -78,12 +73,12 @@ public:
         spot.redDmxChannel = 5;
         spot.brightnessDmxChannel = 6;
         GlobalData::instance().addLightFixture(spot);
-        item = new FixtureItem(spot.name, &window);
+        item = new FixtureItem(spot.name);
         window.scene->addItem(item);
         window.fixtureItems << item;
         window.showFixtureDetails(spot.name);
         if (selectFixture)
-            window.currentFixture = item;
+            window.selectFixture(item);
     }
     ~Rig() { MidiSink::setFactory({}); }
 
@@ -120,19 +115,16 @@ private Q_SLOTS:
     }
     void notePlaysSendsLogsAndPublishes();
     void withoutFixtureOnlyTheMonitorFollows();
-    void disconnectedKeys_data();
-    void disconnectedKeys();
-    void keysWithoutRuleOrFromElsewhereDoNothing();
-    void holdLatchesOnItsOwnKeyboard();
-    void releaseDecidedByItsOwnKind_data();
-    void releaseDecidedByItsOwnKind();
+    void disconnectedKeyWarnsOverTheWindow();
+    void noteSignalsFromElsewhereDoNothing();
+    void holdBoxLatchesTheKeyboardsNotes();
     void fadeRunsOnTheWindowsTimer();
     void fadeTextNotANumberEndsTheTimer();
     void disabledRulesDriveNothing();
     void channelAndCoefficientAreReadLive();
     void secondOutputChannelInDetails();
     void newAndOpenProjectForgetFadeState();
-    void findMatchingRowsListsCandidates();
+    void findMatchingRowsForwards();
     void monitorWindowShowsEveryChannel();
     void monitorRepaintsOnlyOnChange();
     // A picture for the README, taken only when LUMETRA_SCREENSHOTS names a folder.
@@ -156,14 +148,13 @@ void TestSimulationWindow::init()
 void TestSimulationWindow::notePlaysSendsLogsAndPublishes()
 {
     Rig rig({rule("5", "Note", "60 / C4")});
-    assign(rig.window.noteKeyboard, 60);
     Q_EMIT rig.window.noteKeyboard->noteOn(60, 100);
     QCOMPARE(rig.bytes(), QList<QByteArray>{QByteArray::fromHex("903C64")});
     QCOMPARE(logRow(rig.window, 0), (QStringList{"Note On", "1", "60", "100"}));
     QCOMPARE(rig.value(5), 200);
     QCOMPARE(detailsValue(rig.window, 0), QStringLiteral("200"));
     QCOMPARE(rig.item->brush().color(), QColor(200, 0, 0));
-    QCOMPARE(rig.window.monitor.value(5), 200);
+    QCOMPARE(rig.window.engine.monitor().value(5), 200);
 
     Q_EMIT rig.window.noteKeyboard->noteOff(60, 100);
     QCOMPARE(rig.bytes().last(), QByteArray::fromHex("803C00"));
@@ -174,81 +165,50 @@ void TestSimulationWindow::notePlaysSendsLogsAndPublishes()
 
     // After Touch: its own rule kind, sender and log text.
     Rig at({rule("7", "AT", "61 / C#4"), rule("5", "Note", "61 / C#4")});
-    assign(at.window.atKeyboard, 61);
     Q_EMIT at.window.atKeyboard->noteOn(61, 90);
     QCOMPARE(at.bytes(), QList<QByteArray>{QByteArray::fromHex("A03D5A")});
     QCOMPARE(logRow(at.window, 0), (QStringList{"AT", "1", "61", "90"}));
-    QCOMPARE(at.window.monitor.value(7), 180);
-    QCOMPARE(at.window.monitor.value(5), 0);
+    QCOMPARE(at.window.engine.monitor().value(7), 180);
+    QCOMPARE(at.window.engine.monitor().value(5), 0);
     QVERIFY(user->boxes.isEmpty());
 }
 
 void TestSimulationWindow::withoutFixtureOnlyTheMonitorFollows()
 {
     Rig rig({rule("5", "CC", "7"), rule("9", "Note", "60 / C4", "ALL", "OFF", "10")}, false);
-    assign(rig.window.noteKeyboard, 60);
     rig.window.updateFixtureDmxValue(7, 100);
     Q_EMIT rig.window.noteKeyboard->noteOn(60, 100);
     QCOMPARE(rig.bytes(), QList<QByteArray>{QByteArray::fromHex("903C64")});
     QCOMPARE(rig.window.messageLog->rowCount(), 1);
     QCOMPARE(rig.value(5), 0);
     QCOMPARE(detailsValue(rig.window, 0), QStringLiteral("0"));
-    QCOMPARE(rig.window.sim.state(EventKind::CC).currentValue(7), -1);
-    QVERIFY(!rig.window.sim.isFading());
+    QCOMPARE(rig.window.engine.simulation().state(EventKind::CC).currentValue(7), -1);
+    QVERIFY(!rig.window.engine.simulation().isFading());
     // The monitor runs on every event, fades included.
-    QCOMPARE(rig.window.monitor.value(5), 200);
+    QCOMPARE(rig.window.engine.monitor().value(5), 200);
     QVERIFY(rig.window.fadeTimer->isActive());
     rig.tick();
-    QCOMPARE(rig.window.monitor.value(9), 10);
+    QCOMPARE(rig.window.engine.monitor().value(9), 10);
     QCOMPARE(rig.value(5), 0);
 }
 
-void TestSimulationWindow::disconnectedKeys_data()
+void TestSimulationWindow::disconnectedKeyWarnsOverTheWindow()
 {
-    QTest::addColumn<bool>("hold");
-    QTest::addColumn<bool>("release");
-    QTest::addColumn<bool>("assigned");
-    QTest::addColumn<bool>("warned");
-    QTest::newRow("press, no Hold") << false << false << true << true;
-    QTest::newRow("press, no Hold, key without rule") << false << false << false << false;
-    QTest::newRow("release, no Hold") << false << true << true << true;
-    QTest::newRow("release, no Hold, key without rule") << false << true << false << true;
-    QTest::newRow("press, Hold ticked") << true << false << true << false;
-    QTest::newRow("release, Hold ticked") << true << true << true << false;
-}
-
-void TestSimulationWindow::disconnectedKeys()
-{
-    QFETCH(bool, hold);
-    QFETCH(bool, release);
-    QFETCH(bool, assigned);
-    QFETCH(bool, warned);
     Rig rig({rule("5", "Note", "60 / C4")});
-    rig.window.midiConnected = false;
-    rig.window.noteHold = hold;
-    if (assigned)
-        assign(rig.window.noteKeyboard, 60);
-    if (release)
-        Q_EMIT rig.window.noteKeyboard->noteOff(60, 0);
-    else
-        Q_EMIT rig.window.noteKeyboard->noteOn(60, 0);
-    QCOMPARE(user->boxes.size(), warned ? 1 : 0);
-    if (warned) {
-        QCOMPARE(user->boxes.first().title, QStringLiteral("Connection Failed"));
-        QCOMPARE(user->boxes.first().text, QStringLiteral("The device is not connected. Unable to send control change message."));
-    }
+    rig.window.engine.setConnected(false, rig.now);
+    Q_EMIT rig.window.noteKeyboard->noteOn(60, 0);
+    QCOMPARE(user->boxes.size(), 1);
+    QCOMPARE(user->boxes.first().title, QStringLiteral("Connection Failed"));
+    QCOMPARE(user->boxes.first().text, QStringLiteral("The device is not connected. Unable to send control change message."));
+    QCOMPARE(user->boxes.first().parent, &rig.window);
     QVERIFY(rig.service.sent.isEmpty());
     QCOMPARE(rig.window.messageLog->rowCount(), 0);
-    QCOMPARE(rig.window.monitor.simulation().state(EventKind::Note).currentValue(60), -1);
 }
 
-void TestSimulationWindow::keysWithoutRuleOrFromElsewhereDoNothing()
+void TestSimulationWindow::noteSignalsFromElsewhereDoNothing()
 {
     Rig rig({rule("5", "Note", "60 / C4")});
-    Q_EMIT rig.window.noteKeyboard->noteOn(60, 100); // not assigned
-    rig.window.onNoteOn(60, 100);                    // no keyboard sent it
-    rig.window.onNoteOff(60, 100);
-    rig.window.noteHold = true;
+    rig.window.onNoteOn(60, 100); // no keyboard sent it
     rig.window.onNoteOff(60, 100);
     QVERIFY(rig.service.sent.isEmpty());
     QCOMPARE(rig.window.messageLog->rowCount(), 0);
@@ -256,75 +216,29 @@ void TestSimulationWindow::keysWithoutRuleOrFromElsewhereDoNothing()
     QCOMPARE(rig.value(5), 0);
 }
 
-void TestSimulationWindow::holdLatchesOnItsOwnKeyboard()
+void TestSimulationWindow::holdBoxLatchesTheKeyboardsNotes()
 {
     Rig rig({rule("5", "Note", "60 / C4"), rule("6", "AT", "60 / C4")});
-    assign(rig.window.noteKeyboard, 60);
-    assign(rig.window.atKeyboard, 60);
-    rig.window.noteHold = true;
-    // First click: 127 for a click on the top edge; second click's release: 0.
+    rig.window.onToggleChanged1(Qt::Checked);
+    QVERIFY(rig.window.noteHold());
+    QVERIFY(!rig.window.atHold());
     Q_EMIT rig.window.noteKeyboard->noteOn(60, 0);
     QCOMPARE(rig.bytes().last(), QByteArray::fromHex("903C7F"));
-    QCOMPARE(logRow(rig.window, 0), (QStringList{"Note On", "1", "60", "127"}));
-    QCOMPARE(rig.value(5), 254);
-    QVERIFY(rig.window.noteLatched.isLatched(60));
-    Q_EMIT rig.window.noteKeyboard->noteOff(60, 0);
+    QVERIFY(rig.window.engine.isLatched(EmulatorEngine::Keyboard::Note, 60));
+    QCOMPARE(rig.window.noteKeyboard->key(60)->keyColor, MidiKeyButton::assignedColor());
+    QVERIFY(rig.window.noteKeyboard->key(60)->latched());
+    // Clearing the box releases the note and shows the key idle.
+    rig.window.onToggleChanged1(Qt::Unchecked);
     QCOMPARE(rig.bytes().last(), QByteArray::fromHex("803C00"));
     QCOMPARE(logRow(rig.window, 1), (QStringList{"Note Off", "1", "60", "0"}));
+    QVERIFY(!rig.window.noteKeyboard->key(60)->latched());
     QCOMPARE(rig.value(5), 0);
-    QVERIFY(!rig.window.noteLatched.isLatched(60));
-    // A stored velocity is sent again by the next latching release.
-    Q_EMIT rig.window.noteKeyboard->noteOn(60, 40);
-    Q_EMIT rig.window.noteKeyboard->noteOff(60, 0);
-    Q_EMIT rig.window.noteKeyboard->noteOff(60, 0);
-    QCOMPARE(rig.bytes().last(), QByteArray::fromHex("903C28"));
-
-    // The After Touch keyboard's Hold is off: it plays plainly while the other holds.
-    Q_EMIT rig.window.atKeyboard->noteOn(60, 50);
-    QCOMPARE(rig.bytes().last(), QByteArray::fromHex("A03C32"));
-    QCOMPARE(rig.value(6), 100);
-    Q_EMIT rig.window.atKeyboard->noteOff(60, 50);
-    QCOMPARE(rig.bytes().last(), QByteArray::fromHex("A03C00"));
-    QCOMPARE(logRow(rig.window, rig.window.messageLog->rowCount() - 1), (QStringList{"AT", "1", "60", "0"}));
-    QCOMPARE(rig.value(6), 0);
-    QVERIFY(!rig.window.atLatched.isLatched(60));
-}
-
-void TestSimulationWindow::releaseDecidedByItsOwnKind_data()
-{
-    QTest::addColumn<QList<QStringList>>("rows");
-    QTest::addColumn<bool>("noteOff");
-    QTest::newRow("toggled note rule holds the light")
-        << QList<QStringList>{rule("5", "Note", "60 / C4", "ALL", "OFF", "OFF", "OFF", "ON")} << false;
-    QTest::newRow("AT rule above a toggled note rule")
-        << QList<QStringList>{rule("6", "AT", "60 / C4"), rule("5", "Note", "60 / C4", "ALL", "OFF", "OFF", "OFF", "ON")}
-        << false;
-    QTest::newRow("empty toggle text is not toggled")
-        << QList<QStringList>{rule("5", "Note", "60 / C4", "ALL", "OFF", "OFF", "OFF", "")} << true;
-    QTest::newRow("toggled AT rule does not hold a note")
-        << QList<QStringList>{rule("6", "AT", "60 / C4", "ALL", "OFF", "OFF", "OFF", "ON"), rule("5", "Note", "60 / C4")}
-        << true;
-    QTest::newRow("disabled toggled rule does not hold")
-        << QList<QStringList>{rule("5", "Note", "60 / C4", "ALL", "OFF", "OFF", "OFF", "ON", "OFF"), rule("5", "Note", "60 / C4")}
-        << true;
-}
-
-void TestSimulationWindow::releaseDecidedByItsOwnKind()
-{
-    QFETCH(QList<QStringList>, rows);
-    QFETCH(bool, noteOff);
-    Rig rig(rows);
-    assign(rig.window.noteKeyboard, 60);
-    Q_EMIT rig.window.noteKeyboard->noteOff(60, 100);
-    QCOMPARE(rig.bytes(), noteOff ? QList<QByteArray>{QByteArray::fromHex("803C00")} : QList<QByteArray>{});
-    QCOMPARE(rig.window.messageLog->rowCount(), noteOff ? 1 : 0);
 }
 
 void TestSimulationWindow::fadeRunsOnTheWindowsTimer()
 {
     // Fade In 50, Fade Out 100: the window's timer is armed for each tick and stops at the end.
     Rig rig({rule("5", "Note", "60 / C4", "ALL", "OFF", "50", "100")});
-    assign(rig.window.noteKeyboard, 60);
     Q_EMIT rig.window.noteKeyboard->noteOn(60, 60);
     QCOMPARE(rig.value(5), 0);
     QVERIFY(rig.window.fadeTimer->isActive());
@@ -338,7 +252,7 @@ void TestSimulationWindow::fadeRunsOnTheWindowsTimer()
     }
     QCOMPARE(values, (QList<int>{50, 100, 120}));
     QCOMPARE(shown, values);
-    QCOMPARE(rig.window.monitor.value(5), 120);
+    QCOMPARE(rig.window.engine.monitor().value(5), 120);
 
     // A tick that comes late plays every tick due.
     Q_EMIT rig.window.noteKeyboard->noteOff(60, 0);
@@ -368,8 +282,8 @@ void TestSimulationWindow::disabledRulesDriveNothing()
     Rig rig({rule("5", "CC", "7", "ALL", "OFF", "OFF", "OFF", "OFF", "OFF")});
     rig.window.updateFixtureDmxValue(7, 100);
     QCOMPARE(rig.value(5), 0);
-    QCOMPARE(rig.window.monitor.value(5), 0);
-    QVERIFY(!rig.window.monitor.isDriven(5));
+    QCOMPARE(rig.window.engine.monitor().value(5), 0);
+    QVERIFY(!rig.window.engine.monitor().isDriven(5));
 }
 
 void TestSimulationWindow::channelAndCoefficientAreReadLive()
@@ -401,21 +315,20 @@ void TestSimulationWindow::secondOutputChannelInDetails()
 void TestSimulationWindow::newAndOpenProjectForgetFadeState()
 {
     Rig rig({rule("5", "Note", "60 / C4", "ALL", "255", "5", "OFF", "ON")});
-    assign(rig.window.noteKeyboard, 60);
     const auto press = [&] {
-        rig.window.currentFixture = rig.item;
+        rig.window.selectFixture(rig.item);
         Q_EMIT rig.window.noteKeyboard->noteOn(60, 100);
         rig.tick();
     };
     press();
-    QCOMPARE(rig.window.sim.state(EventKind::Note).currentValue(60), 5);
-    QVERIFY(!rig.window.sim.state(EventKind::Note).toggleNextOn(60));
+    QCOMPARE(rig.window.engine.simulation().state(EventKind::Note).currentValue(60), 5);
+    QVERIFY(!rig.window.engine.simulation().state(EventKind::Note).toggleNextOn(60));
 
     user->textAnswer = QStringLiteral("Next");
     rig.window.on_pushButton_8_clicked();
-    QCOMPARE(rig.window.sim.state(EventKind::Note).currentValue(60), -1);
-    QVERIFY(rig.window.sim.state(EventKind::Note).toggleNextOn(60));
-    QCOMPARE(rig.window.monitor.value(5), 0);
+    QCOMPARE(rig.window.engine.simulation().state(EventKind::Note).currentValue(60), -1);
+    QVERIFY(rig.window.engine.simulation().state(EventKind::Note).toggleNextOn(60));
+    QCOMPARE(rig.window.engine.monitor().value(5), 0);
     QVERIFY(!rig.window.fadeTimer->isActive());
 
     // New Project removed the fixture: a new one, then the same after opening a file.
@@ -425,36 +338,32 @@ void TestSimulationWindow::newAndOpenProjectForgetFadeState()
     spot.redDmxChannel = 5;
     spot.brightnessDmxChannel = 5;
     GlobalData::instance().addLightFixture(spot);
-    rig.item = new FixtureItem(spot.name, &rig.window);
+    rig.item = new FixtureItem(spot.name);
     rig.window.scene->addItem(rig.item);
     rig.window.fixtureItems << rig.item;
     press();
     QCOMPARE(rig.value(5), 5);
-    QVERIFY(!rig.window.sim.state(EventKind::Note).toggleNextOn(60));
+    QVERIFY(!rig.window.engine.simulation().state(EventKind::Note).toggleNextOn(60));
 
     const QString path = scratch->file(QStringLiteral("rig.json"));
     QVERIFY(FixtureFile::write(path, FixtureFile::build({spot}, {})));
     user->fileAnswer = path;
     rig.window.on_pushButton_4_clicked();
     QCOMPARE(rig.window.fixtureItems.size(), 1);
-    QCOMPARE(rig.window.sim.state(EventKind::Note).currentValue(60), -1);
-    QVERIFY(rig.window.sim.state(EventKind::Note).toggleNextOn(60));
+    QCOMPARE(rig.window.engine.simulation().state(EventKind::Note).currentValue(60), -1);
+    QVERIFY(rig.window.engine.simulation().state(EventKind::Note).toggleNextOn(60));
     QVERIFY(!rig.window.fadeTimer->isActive());
     rig.item = rig.window.fixtureItems.first();
     press();
     QCOMPARE(rig.value(5), 5);
-    QVERIFY(!rig.window.sim.state(EventKind::Note).toggleNextOn(60));
+    QVERIFY(!rig.window.engine.simulation().state(EventKind::Note).toggleNextOn(60));
 }
 
-void TestSimulationWindow::findMatchingRowsListsCandidates()
+void TestSimulationWindow::findMatchingRowsForwards()
 {
-    Rig rig({rule("5", "Note", "60 / C4", "2"), rule("6", "CC", "60"), rule("7", "Note", "60 / C4", "ALL", "OFF", "OFF", "OFF", "OFF", "OFF"),
-             rule("8", "Note", "61 / C#4")});
+    Rig rig({rule("5", "Note", "60 / C4", "2"), rule("6", "CC", "60")});
     const QList<QStringList> rows = rig.window.findMatchingRows(QStringLiteral("Note"), QStringLiteral("60"));
-    QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows.at(0), (QStringList{"1", "5", "Note", "60 / C4", "2", "OFF", "OFF", "OFF", "OFF", "ON"}));
-    QCOMPARE(rows.at(1).at(0), QStringLiteral("3"));
-    QVERIFY(rig.window.findMatchingRows(QStringLiteral("Note"), QStringLiteral("x")).isEmpty());
+    QCOMPARE(rows, (QList<QStringList>{{"1", "5", "Note", "60 / C4", "2", "OFF", "OFF", "OFF", "OFF", "ON"}}));
 }
 
 void TestSimulationWindow::monitorWindowShowsEveryChannel()
@@ -471,8 +380,8 @@ void TestSimulationWindow::monitorWindowShowsEveryChannel()
     QVERIFY(view && view->isVisible());
     QCOMPARE(view->windowTitle(), QStringLiteral("DMX Monitor"));
     QCOMPARE(view->alias(12), QStringLiteral("Front"));
-    QVERIFY(rig.window.monitor.isDriven(12));
-    QVERIFY(!rig.window.monitor.isDriven(600));
+    QVERIFY(rig.window.engine.monitor().isDriven(12));
+    QVERIFY(!rig.window.engine.monitor().isDriven(600));
     // No frames while nothing happens; an event asks for one within a 60th of a second.
     QVERIFY(!view->frameTimer->isActive());
 
@@ -490,12 +399,12 @@ void TestSimulationWindow::monitorWindowShowsEveryChannel()
     // A driven channel at 255 is filled with the bar's green to its right end; a channel no
     // rule drives is painted dimmer.
     rig.window.updateFixtureDmxValue(7, 127);
-    QCOMPARE(rig.window.monitor.value(12), 254);
+    QCOMPARE(rig.window.engine.monitor().value(12), 254);
     QVERIFY(view->frameTimer->isActive());
     QVERIFY(view->frameTimer->isSingleShot());
     QVERIFY(view->frameTimer->interval() >= 1000 / 60);
-    rig.window.monitor.publish(12, 255);
-    rig.window.monitor.publish(13, 255);
+    rig.window.engine.monitor().publish(12, 255);
+    rig.window.engine.monitor().publish(13, 255);
     QImage image(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
     view->paintArea(&painter, image.rect());
@@ -523,7 +432,7 @@ void TestSimulationWindow::monitorRepaintsOnlyOnChange()
     QVERIFY(!view->pollChanges());
     rig.tick();
     QVERIFY(view->pollChanges());
-    QCOMPARE(rig.window.monitor.value(12), 200);
+    QCOMPARE(rig.window.engine.monitor().value(12), 200);
     rig.window.updateFixtureDmxValue(7, 0);
     view->hide();
     QVERIFY(!view->frameTimer->isActive());

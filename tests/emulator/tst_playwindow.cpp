@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void connectAndDisconnect();
     void connectFailure();
     void deviceListRenamesAtCreationThenListsRawNames();
+    void oneClientListsWhileShown();
     void deviceChoiceFollowsTheName();
     void disconnectAfterUnplug();
     void fadersFollowRulesAndChannel();
@@ -110,7 +112,7 @@ void TestPlayWindow::makeWindow(const QList<PlayRule> &rules)
 void TestPlayWindow::connectWindow()
 {
     connectButton()->click();
-    QVERIFY(window->midiConnected);
+    QVERIFY(window->midiConnected());
     user->boxes.clear();
 }
 
@@ -130,15 +132,10 @@ void TestPlayWindow::sendersSendExactBytes_data()
     QTest::addColumn<QList<int>>("args");
     QTest::addColumn<QByteArray>("bytes");   // empty: nothing goes out
 
+    // Every check and byte is the engine's (tst_emulatorengine); here each sender reaches the port.
     QTest::newRow("note 16 60 100") << "note" << QList<int>{16, 60, 100} << QByteArray("9F 3C 64");
-    QTest::newRow("note velocity 0 is a note off") << "note" << QList<int>{3, 60, 0} << QByteArray("82 3C 00");
     QTest::newRow("aftertouch 16 60 100") << "at" << QList<int>{16, 60, 100} << QByteArray("AF 3C 64");
     QTest::newRow("control change 1 7 127") << "cc" << QList<int>{1, 7, 127} << QByteArray("B0 07 7F");
-    QTest::newRow("note channel 17") << "note" << QList<int>{17, 60, 100} << QByteArray();
-    QTest::newRow("note 128") << "note" << QList<int>{1, 128, 100} << QByteArray();
-    QTest::newRow("note velocity -1") << "note" << QList<int>{1, 60, -1} << QByteArray();
-    QTest::newRow("aftertouch channel 0") << "at" << QList<int>{0, 60, 100} << QByteArray();
-    QTest::newRow("aftertouch pressure 128") << "at" << QList<int>{1, 60, 128} << QByteArray();
 }
 
 void TestPlayWindow::sendersSendExactBytes()
@@ -170,10 +167,6 @@ void TestPlayWindow::controlChangeChecksInOrder_data()
         << "Device is not connected, unable to send control change messages!";
     QTest::newRow("channel before controller") << true << QList<int>{0, 200, 200} << "Invalid Parameter"
                                                << "Channel number must be between 1 and 16!";
-    QTest::newRow("controller before value") << true << QList<int>{16, -1, 200} << "Invalid Parameter"
-                                             << "Controller number must be between 0 and 127!";
-    QTest::newRow("value") << true << QList<int>{1, 7, 128} << "Invalid Parameter"
-                           << "Control value must be between 0 and 127!";
 }
 
 void TestPlayWindow::controlChangeChecksInOrder()
@@ -211,21 +204,21 @@ void TestPlayWindow::connectAndDisconnect()
     QCOMPARE(user->boxes.last().icon, Messages::Icon::Information);
     QCOMPARE(user->boxes.last().title, QStringLiteral("MIDI"));
     QCOMPARE(user->boxes.last().text, QStringLiteral("Successfully connected to MIDI device."));
-    QVERIFY(window->midiConnected);
+    QVERIFY(window->midiConnected());
     QCOMPARE(connectButton()->text(), QStringLiteral("Disconnect"));
     QVERIFY(!deviceList()->isEnabled());
-    QVERIFY(window->noteKeyboard->key(60)->midiConnected);
-    QVERIFY(window->atKeyboard->key(3)->midiConnected);
+    QVERIFY(window->noteKeyboard->key(60)->midiConnected());
+    QVERIFY(window->atKeyboard->key(3)->midiConnected());
     QCOMPARE(service->openClients, 1);
 
     connectButton()->click();
     QCOMPARE(user->boxes.size(), 2);
     QCOMPARE(user->boxes.last().icon, Messages::Icon::Information);
     QCOMPARE(user->boxes.last().text, QStringLiteral("Disconnected MIDI device."));
-    QVERIFY(!window->midiConnected);
+    QVERIFY(!window->midiConnected());
     QCOMPARE(connectButton()->text(), QStringLiteral("Connect"));
     QVERIFY(deviceList()->isEnabled());
-    QVERIFY(!window->noteKeyboard->key(60)->midiConnected);
+    QVERIFY(!window->noteKeyboard->key(60)->midiConnected());
     QCOMPARE(service->openClients, 0);
 }
 
@@ -250,7 +243,7 @@ void TestPlayWindow::connectFailure()
     QCOMPARE(user->boxes.size(), 2);
     QCOMPARE(user->boxes.last().icon, Messages::Icon::Critical);
     QCOMPARE(user->boxes.last().text, QStringLiteral("Failed to connect to MIDI device."));
-    QVERIFY(!window->midiConnected);
+    QVERIFY(!window->midiConnected());
     QCOMPARE(connectButton()->text(), QStringLiteral("Connect"));
 }
 
@@ -261,17 +254,60 @@ void TestPlayWindow::deviceListRenamesAtCreationThenListsRawNames()
     QCOMPARE(deviceList()->itemText(1), QStringLiteral("Quorvani ZKQ-1024"));
     QCOMPARE(deviceList()->itemData(1).toString(), QStringLiteral("1"));
     QCOMPARE(deviceList()->currentIndex(), 0);
-    // The one-second rescan lists the names as the system gives them.
-    QTRY_COMPARE(deviceList()->itemText(1), QStringLiteral("ZKQ-1024 MIDI 1"));
+    // Opening the list reads it again, with the names as the system gives them.
+    QTest::mouseClick(deviceList(), Qt::LeftButton);
+    deviceList()->hidePopup();
+    QCOMPARE(deviceList()->itemText(1), QStringLiteral("ZKQ-1024 MIDI 1"));
     QCOMPARE(deviceList()->currentIndex(), 0);
+    service->destinations.insert(3, QStringLiteral("Keys"));
+    QTest::keyClick(deviceList(), Qt::Key_F4);
+    deviceList()->hidePopup();
+    QCOMPARE(deviceList()->count(), 3);
 
     // A closed window does not scan; shown again, it catches up.
     window->hide();
     service->destinations.insert(2, QStringLiteral("Synth"));
     window->scanConnectionList();
-    QCOMPARE(deviceList()->count(), 2);
+    QCOMPARE(deviceList()->count(), 3);
     window->show();
-    QTRY_COMPARE(deviceList()->count(), 3);
+    QCOMPARE(deviceList()->count(), 4);
+}
+
+void TestPlayWindow::oneClientListsWhileShown()
+{
+    // Every sink the window makes is counted, and those still open.
+    int created = 0, open = 0;
+    class CountedSink : public RecordingSink
+    {
+    public:
+        CountedSink(RecordingService *service, int *open) : RecordingSink(service), open(open) { ++*open; }
+        ~CountedSink() override { --*open; }
+        int *open;
+    };
+    MidiSink::setFactory([&] {
+        ++created;
+        return std::make_unique<CountedSink>(service.get(), &open);
+    });
+    makeWindow();
+    QCOMPARE(created, 1);
+    // Nothing rescans on its own: no repeating timer wakes the window while it is shown.
+    for (const QTimer *timer : window->findChildren<QTimer *>())
+        QVERIFY(!timer->isActive() || timer->isSingleShot());
+    for (int i = 0; i < 5; ++i) {
+        QTest::mouseClick(deviceList(), Qt::LeftButton);
+        deviceList()->hidePopup();
+        window->scanConnectionList();
+    }
+    QCOMPARE(created, 1);
+    QCOMPARE(open, 1);
+    // Hidden, the window keeps no client; shown again, one.
+    window->hide();
+    QCOMPARE(open, 0);
+    window->show();
+    QCOMPARE(created, 2);
+    QCOMPARE(open, 1);
+    window.reset();
+    QCOMPARE(open, 0);
 }
 
 void TestPlayWindow::deviceChoiceFollowsTheName()
@@ -299,7 +335,7 @@ void TestPlayWindow::deviceChoiceFollowsTheName()
     user->boxes.clear();
     connectButton()->click();
     QCOMPARE(user->texts(), QStringList{"No device selected."});
-    QVERIFY(!window->midiConnected);
+    QVERIFY(!window->midiConnected());
 }
 
 void TestPlayWindow::disconnectAfterUnplug()
@@ -313,7 +349,7 @@ void TestPlayWindow::disconnectAfterUnplug()
     QCOMPARE(connectButton()->text(), QStringLiteral("Disconnect"));
     connectButton()->click();
     QCOMPARE(user->texts(), QStringList{"Disconnected MIDI device."});
-    QVERIFY(!window->midiConnected);
+    QVERIFY(!window->midiConnected());
     QCOMPARE(service->openClients, 0);
 }
 
@@ -397,10 +433,10 @@ void TestPlayWindow::keysColouredFromRulesAndChannel()
                 {"AT", "61 / C#4", "1", "ON"}});
     const QColor green = MidiKeyButton::assignedColor();
     QCOMPARE(window->noteKeyboard->key(60)->keyColor, green);
-    QVERIFY(!window->noteKeyboard->key(62)->assigned);
-    QVERIFY(!window->noteKeyboard->key(64)->assigned);
+    QVERIFY(!window->noteKeyboard->key(62)->assigned());
+    QVERIFY(!window->noteKeyboard->key(64)->assigned());
     QCOMPARE(window->atKeyboard->key(61)->keyColor, green);
-    QVERIFY(!window->noteKeyboard->key(61)->assigned);
+    QVERIFY(!window->noteKeyboard->key(61)->assigned());
     channelList()->setCurrentIndex(2);
     QCOMPARE(window->noteKeyboard->key(62)->keyColor, green);
     QCOMPARE(window->noteKeyboard->key(60)->keyColor, green);
@@ -429,12 +465,12 @@ void TestPlayWindow::noteReleasedOnChannelChangeGoesDarkOnStage()
     holdBox(0)->click();
     MidiKeyButton *key = window->noteKeyboard->key(60);
     QTest::mouseClick(key, Qt::LeftButton, {}, QPoint(key->width() / 2, 30));
-    QVERIFY(window->monitor.value(1) > 0);
+    QVERIFY(window->engine.monitor().value(1) > 0);
     service->sent.clear();
     channelList()->setCurrentIndex(1); // channel 2
     QCOMPARE(hexOf(service->sent), QByteArrayList{"80 3C 00"});
     // The note off is simulated with channel 1's rules, as the box applies them.
-    QCOMPARE(window->monitor.value(1), 0);
+    QCOMPARE(window->engine.monitor().value(1), 0);
 }
 
 void TestPlayWindow::heldNotesReleased_data()
@@ -462,15 +498,15 @@ void TestPlayWindow::heldNotesReleased()
                 {"AT", "64 / E4", "1", "ON"}});
     connectWindow();
     KeyboardWidget *keys = keyboard == 0 ? window->noteKeyboard : window->atKeyboard;
-    HoldLatch &latch = keyboard == 0 ? window->noteLatched : window->atLatched;
+    const auto board = keyboard == 0 ? EmulatorEngine::Keyboard::Note : EmulatorEngine::Keyboard::AT;
     holdBox(keyboard)->click();
-    QVERIFY(keys->key(60)->holdMode);
-    QVERIFY(!keys->key(62)->holdMode);
+    QVERIFY(keys->key(60)->holdMode());
+    QVERIFY(!keys->key(62)->holdMode());
     for (int note : {60, 64}) {
         MidiKeyButton *key = keys->key(note);
         QTest::mouseClick(key, Qt::LeftButton, {}, QPoint(key->width() / 2, 30));
-        QVERIFY(key->latched);
-        QVERIFY(latch.isLatched(note));
+        QVERIFY(key->latched());
+        QVERIFY(window->engine.isLatched(board, note));
     }
     service->sent.clear();
     window->messageLog->clear();
@@ -486,9 +522,9 @@ void TestPlayWindow::heldNotesReleased()
     QCOMPARE(window->messageLog->rowCount(), 2);
     QCOMPARE(window->messageLog->index(0, 1).data().toString(),
              keyboard == 0 ? QStringLiteral("Note Off") : QStringLiteral("AT"));
-    QVERIFY(!latch.isLatched(60));
+    QVERIFY(!window->engine.isLatched(board, 60));
     for (int note : {60, 64}) {
-        QVERIFY(!keys->key(note)->latched);
+        QVERIFY(!keys->key(note)->latched());
         const bool assigned = how != QLatin1String("channel");
         QCOMPARE(keys->key(note)->keyColor, assigned ? MidiKeyButton::assignedColor() : QColor(Qt::white));
     }
@@ -496,7 +532,7 @@ void TestPlayWindow::heldNotesReleased()
     service->sent.clear();
     if (how == QLatin1String("channel"))
         channelList()->setCurrentIndex(0);
-    else if (window->midiConnected)
+    else if (window->midiConnected())
         holdBox(keyboard)->click();
     QVERIFY(service->sent.isEmpty());
 }
@@ -534,10 +570,7 @@ void TestPlayWindow::isGroupActive()
     makeWindow({{"CC", "7", "1", "OFF"}, {"CC", "7", "1", "ON"}, {"CC", "8", "2", "OFF"}});
     QVERIFY(window->isGroupActive(QStringLiteral("CC"), QStringLiteral("7"), QStringLiteral("1")));
     QVERIFY(!window->isGroupActive(QStringLiteral("CC"), QStringLiteral("8"), QStringLiteral("2")));
-    QVERIFY(!window->isGroupActive(QStringLiteral("cc"), QStringLiteral("7"), QStringLiteral("1")));
-    QVERIFY(!window->isGroupActive(QStringLiteral("CC"), QStringLiteral("7"), QStringLiteral("ALL")));
-    light_Form empty;
-    QVERIFY(!empty.isGroupActive(QStringLiteral("CC"), QStringLiteral("7"), QStringLiteral("1")));
+    // The cases are the engine's (tst_emulatorengine); the window forwards.
 }
 
 void TestPlayWindow::surfaceBuiltWhenFirstShown()

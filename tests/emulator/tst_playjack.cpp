@@ -76,7 +76,7 @@ void TestPlayJack::faderAndKeyArrive()
 
     window.faderSliders.at(7)->setValue(100);
     MidiKeyButton *key = window.noteKeyboard->key(60);
-    QVERIFY(key->assigned);
+    QVERIFY(key->assigned());
     QTest::mouseClick(key, Qt::LeftButton, {}, QPoint(key->width() / 2, key->height() - 1));
     window.midiOut->sendMsg(QByteArray::fromHex("807F00"));
 

@@ -1,6 +1,7 @@
 // The virtual keyboard played with real mouse events: layout, velocity from the pointer's
 // height, drags, hold mode, and keys refused while nothing is connected.
 #include "keyboardwidget.h"
+#include "keystates.h"
 #include "midikeybutton.h"
 
 #include <QSignalSpy>
@@ -12,24 +13,55 @@ namespace {
 
 using Events = QList<QList<QVariant>>;
 
-// A keyboard 75 white keys of 40 pixels wide and 95 high: white keys 40 x 76, black 30 x 45.
-std::unique_ptr<KeyboardWidget> makeKeyboard()
+// The states the keys read, kept as the engine keeps them: with Hold on and a connection,
+// a note on from the keyboard latches its note and a note off unlatches it.
+struct FakeStates : KeyStates
 {
-    auto keyboard = std::make_unique<KeyboardWidget>();
+    bool isAssigned(int note) const override { return assigned[note]; }
+    bool holdsNote(int note) const override { return hold && assigned[note]; }
+    bool isLatched(int note) const override { return latched[note]; }
+    bool isConnected() const override { return connected; }
+
+    std::array<bool, 128> assigned {};
+    std::array<bool, 128> latched {};
+    bool hold = false;
+    bool connected = false;
+};
+
+struct Keyboard : KeyboardWidget
+{
+    Keyboard()
+    {
+        setKeyStates(&states);
+        connect(this, &KeyboardWidget::noteOn, this, [this](int note, int) {
+            if (states.hold && states.connected && states.assigned[note])
+                states.latched[note] = true;
+        });
+        connect(this, &KeyboardWidget::noteOff, this, [this](int note, int) {
+            if (states.hold)
+                states.latched[note] = false;
+        });
+    }
+    FakeStates states;
+};
+
+// A keyboard 75 white keys of 40 pixels wide and 95 high: white keys 40 x 76, black 30 x 45.
+std::unique_ptr<Keyboard> makeKeyboard()
+{
+    auto keyboard = std::make_unique<Keyboard>();
     keyboard->setFixedSize(75 * 40, 95);
     keyboard->show();
     return keyboard;
 }
 
-// A key of the keyboard set up as the window would leave it.
-MidiKeyButton *keyOf(KeyboardWidget *keyboard, int note, bool connected, bool hold)
+// A key a rule uses, set up as the window would leave it.
+MidiKeyButton *keyOf(Keyboard *keyboard, int note, bool connected, bool hold)
 {
-    MidiKeyButton *key = keyboard->key(note);
-    key->assigned = true;
-    key->keyColor = MidiKeyButton::assignedColor();
-    key->midiConnected = connected;
-    key->holdMode = hold;
-    return key;
+    keyboard->states.assigned[note] = true;
+    keyboard->states.connected = connected;
+    keyboard->states.hold = hold;
+    keyboard->refreshKeys();
+    return keyboard->key(note);
 }
 
 } // namespace
@@ -118,18 +150,16 @@ void TestKeyboard::holdLatchesUntilSecondClick()
     QTest::mouseClick(key, Qt::LeftButton, {}, QPoint(20, 75));
     QCOMPARE(on, (Events{{64, 125}}));
     QVERIFY(off.isEmpty());
-    QVERIFY(key->latched);
+    QVERIFY(key->latched());
     QCOMPARE(key->keyColor, MidiKeyButton::playingColor());
     // A refresh of the rules leaves the latched key showing that it sounds.
-    std::array<bool, 128> assigned {};
-    assigned[64] = true;
-    keyboard->setAssignedNotes(assigned);
+    keyboard->refreshKeys();
     QCOMPARE(key->keyColor, MidiKeyButton::playingColor());
 
     QTest::mouseClick(key, Qt::LeftButton, {}, QPoint(20, 10));
     QCOMPARE(on.size(), 1);
     QCOMPARE(off, (Events{{64, 0}}));
-    QVERIFY(!key->latched);
+    QVERIFY(!key->latched());
     QCOMPARE(key->keyColor, MidiKeyButton::assignedColor());
 }
 
@@ -145,7 +175,7 @@ void TestKeyboard::holdModeDragEmitsNothing()
     QTest::mouseRelease(key, Qt::LeftButton, {}, QPoint(21, 70));
     QCOMPARE(on.size(), 1);
     QVERIFY(off.isEmpty());
-    QVERIFY(key->latched);
+    QVERIFY(key->latched());
     // The second click, dragged too, releases the note once.
     QTest::mousePress(key, Qt::LeftButton, {}, QPoint(20, 30));
     QTest::mouseMove(key, QPoint(21, 50));
@@ -181,15 +211,14 @@ void TestKeyboard::labelsAndColours()
     keyboard->setLabelConvention(7);
     QCOMPARE(keyboard->key(60)->label, QStringLiteral("C3"));
 
-    std::array<bool, 128> assigned {};
-    assigned[61] = true;
-    keyboard->setAssignedNotes(assigned);
+    keyboard->states.assigned[61] = true;
+    keyboard->refreshKeys();
     QCOMPARE(keyboard->assignedKey(61), keyboard->key(61));
     QCOMPARE(keyboard->key(61)->keyColor, MidiKeyButton::assignedColor());
     QCOMPARE(keyboard->key(60)->keyColor, QColor(Qt::white));
     QCOMPARE(keyboard->assignedKey(60), nullptr);
-    assigned[61] = false;
-    keyboard->setAssignedNotes(assigned);
+    keyboard->states.assigned[61] = false;
+    keyboard->refreshKeys();
     QCOMPARE(keyboard->key(61)->keyColor, QColor(Qt::black));
 }
 
