@@ -1,6 +1,7 @@
 // The emulator window's File menu: fixture projects opened, saved and renewed.
 #include "../app/testsupport.h"
 
+#include "fixturedetailsdialog.h"
 #include "fixtureitem.h"
 #include "globaldata.h"
 #include "light_form.h"
@@ -276,7 +277,11 @@ private slots:
         form.ensureBuilt();
         openSample(form, user, dir);
         FixtureItem *spot = itemNamed(form, QStringLiteral("Spot"));
-        form.selectFixture(spot);
+        // A click on the item selects it and opens its details.
+        QVERIFY(!form.currentFixture);
+        spot->clicked(spot);
+        QCOMPARE(form.currentFixture, spot);
+        QCOMPARE(form.detailsDialog->getcurrentname(), QStringLiteral("Spot"));
         auto *picture = form.scene->addPixmap(QPixmap(20, 20));
         auto *panel = form.scene->addWidget(new QLabel(QStringLiteral("panel")));
         for (QGraphicsItem *item : {static_cast<QGraphicsItem *>(spot), static_cast<QGraphicsItem *>(picture),
