@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dmxmonitor.h"
+#include "dmxoutputtee.h"
 #include "fixturefile.h"
 #include "fixturerecords.h"
 #include "holdlatch.h"
@@ -32,6 +33,8 @@ class QTimer;
 class FaderStrip;
 class QSlider;
 class DmxMonitorView;
+class DmxOutDialog;
+class DmxOutLink;
 class KeyboardWidget;
 class QMenuBar;
 class QPushButton;
@@ -121,6 +124,12 @@ public:
     void advanceFades();
     // A new rig starts from nothing: values, toggle phases and fades are forgotten.
     void resetSimulation();
+    // The DMX output on the network (light_form_dmxout.cpp): the monitor's values go out.
+    DmxOutLink *dmxOut = nullptr;
+    DmxOutDialog *dmxOutDialog = nullptr;
+    void showDmxOut();
+    // Ends all fades and latched notes: every value goes back to 0.
+    void releaseAll();
     void showDmxMonitor();
     // The monitor follows a refresh of the rules: driven channels and aliases.
     void refreshMonitor();
@@ -215,6 +224,11 @@ private:
     // The simulation's side of the play surface (light_form_sim.cpp).
     void setUpSimulation();
     void buildMonitorButton();
+    void setUpDmxOut();
+    void buildDmxOutButton();
+    // The network output starts over from the monitor's values (after a reset).
+    void syncDmxOut();
+    std::unique_ptr<DmxOutputTee> dmxOutTee;
     void wrapControls();
     void syncRuleSource();
     void simulate(EventKind kind, int number, int value);

@@ -49,6 +49,7 @@ void light_Form::setUpSimulation()
     registryOutput.applied = [this](const QList<int> &channels, const QList<int> &values) {
         showPublished(channels, values);
     };
+    setUpDmxOut();
 }
 
 void light_Form::syncRuleSource()
@@ -99,6 +100,7 @@ void light_Form::resetSimulation()
 {
     sim.reset();
     monitor.reset();
+    syncDmxOut();
     fadeTimer->stop();
     if (monitorView)
         monitorView->scheduleFrame();
@@ -268,6 +270,7 @@ void light_Form::buildMonitorButton()
     button->setObjectName(QStringLiteral("dmxMonitorButton"));
     ui->controlsLayout->insertWidget(ui->controlsLayout->indexOf(ui->pushButton_7) + 1, button);
     connect(button, &QPushButton::clicked, this, &light_Form::showDmxMonitor);
+    buildDmxOutButton();
 }
 
 void light_Form::refreshMonitor()

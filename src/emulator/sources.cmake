@@ -42,3 +42,8 @@ list(APPEND LUMETRA_CORE_SOURCES
   emulator/dmxsendpacer.cpp
   emulator/dmxoutsettings.cpp
   emulator/networkdmxoutput.cpp)
+list(APPEND LUMETRA_UI_SOURCES
+  emulator/dmxudpsender.cpp
+  emulator/dmxoutlink.cpp
+  emulator/dmxoutdialog.cpp
+  emulator/light_form_dmxout.cpp)
