@@ -81,6 +81,7 @@ DmxOutDialog::DmxOutDialog(DmxOutLink *link, QWidget *parent)
 
     fillInterfaces();
     showSettings();
+    outputBox->setChecked(link->isRunning());
 
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::hide);
     connect(outputBox, &QCheckBox::toggled, this, &DmxOutDialog::setOutputOn);
