@@ -68,15 +68,35 @@ QString DmxOutLink::statusText() const
 void DmxOutLink::setChannels(const QList<int> &channels, const QList<int> &values)
 {
     output.setChannels(channels, values);
-    if (running)
-        pump();
+    follow();
 }
 
 void DmxOutLink::setBlackout(bool on)
 {
     output.setBlackout(on);
-    if (running)
+    follow();
+}
+
+void DmxOutLink::follow()
+{
+    if (!running)
+        return;
+    // A fader drag changes values far more often than frames may go: most changes only
+    // wait for the frame already planned.
+    const qint64 now = clock();
+    if (output.nextDue() <= now)
         pump();
+    else
+        arm(now);
+}
+
+void DmxOutLink::arm(qint64 now)
+{
+    const qint64 due = std::min(output.nextDue(), now + DmxSendPacer::RefreshMs);
+    if (timer->isActive() && armedFor == due)
+        return;
+    armedFor = due;
+    timer->start(int(std::max<qint64>(0, due - now)));
 }
 
 void DmxOutLink::pump()
@@ -94,7 +114,7 @@ void DmxOutLink::pump()
         Q_EMIT failed(QStringLiteral("The DMX output stopped and is now off. ") + error);
         return;
     }
-    timer->start(int(std::clamp<qint64>(output.nextDue() - now, 0, DmxSendPacer::RefreshMs)));
+    arm(now);
 }
 
 bool DmxOutLink::sendAll(const QList<NetworkDmxOutput::Frame> &frames)

@@ -50,11 +50,16 @@ Q_SIGNALS:
     void runningChanged(bool running);
 
 private:
+    // New values or Blackout: a frame now if one is due, else the timer for the next.
+    void follow();
+    // The timer for the next due frame, left alone when it is already set for that time.
+    void arm(qint64 now);
     bool sendAll(const QList<NetworkDmxOutput::Frame> &frames);
 
     NetworkDmxOutput output;
     DmxUdpSender udp;
     QTimer *timer;
     bool running = false;
+    qint64 armedFor = 0;
     QString error;
 };
