@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -157,6 +158,8 @@ private Q_SLOTS:
     void dialogKeepsSettingsAndSwitchesOutput();
     void failingSocket_data();
     void failingSocket();
+    // A picture for the README, taken only when LUMETRA_SCREENSHOTS names a folder.
+    void screenshots();
 
 private:
     std::unique_ptr<ScratchDir> scratch;
@@ -436,6 +439,34 @@ void TestDmxOutWindow::failingSocket()
     rig.window.updateFixtureDmxValue(7, 10);
     rig.at(2000);
     QCOMPARE(user->boxes.size(), 1);
+}
+
+void TestDmxOutWindow::screenshots()
+{
+    const QString folder = qEnvironmentVariable("LUMETRA_SCREENSHOTS");
+    if (folder.isEmpty())
+        QSKIP("LUMETRA_SCREENSHOTS is not set");
+    NetRig rig({rule("5", "CC", "7")});
+    rig.window.resize(1280, 720);
+    rig.window.show();
+    rig.window.showDmxOut();
+    DmxOutDialog *dialog = rig.window.dmxOutDialog;
+    dialog->destinationBox->setCurrentIndex(1);
+    dialog->addressEdit->setText(QStringLiteral("127.0.0.1"));
+    Q_EMIT dialog->addressEdit->editingFinished();
+    dialog->outputBox->click();
+    QVERIFY(rig.window.dmxOut->isRunning());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const QImage window = rig.window.grab().toImage();
+    const QImage settings = dialog->grab().toImage();
+    QImage both(window.width(), window.height(), QImage::Format_RGB32);
+    QPainter painter(&both);
+    painter.drawImage(0, 0, window);
+    painter.fillRect(QRect(window.width() - settings.width() - 28, 92, settings.width() + 8, settings.height() + 8), QColor(0x60, 0x60, 0x60));
+    painter.drawImage(window.width() - settings.width() - 24, 96, settings);
+    painter.end();
+    QVERIFY(both.save(folder + "/dmxout.png"));
 }
 
 QTEST_MAIN(TestDmxOutWindow)
