@@ -47,3 +47,4 @@ list(APPEND LUMETRA_UI_SOURCES
   emulator/dmxoutlink.cpp
   emulator/dmxoutdialog.cpp
   emulator/light_form_dmxout.cpp)
+list(APPEND LUMETRA_UI_LIBS Qt6::Network)
