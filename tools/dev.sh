@@ -11,7 +11,8 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 
 PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev libusb-1.0-0-dev
-          librtmidi-dev jackd2 fonts-wqy-microhei lintian appstream desktop-file-utils ccache)
+          librtmidi-dev jackd2 fonts-wqy-microhei lintian appstream desktop-file-utils ccache
+          ola ola-python iproute2)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

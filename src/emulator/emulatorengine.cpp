@@ -111,6 +111,22 @@ void EmulatorEngine::reset()
     tellNextTick();
 }
 
+void EmulatorEngine::releaseAll(qint64 now)
+{
+    releaseLatched(Keyboard::Note, now);
+    releaseLatched(Keyboard::AT, now);
+    QList<int> lit;
+    for (int dmx = 1; dmx <= DmxMonitor::Channels; ++dmx) {
+        if (monitorModel.value(dmx) != 0)
+            lit << dmx;
+    }
+    // Fades end where they are: nothing is left to fade once all is at 0.
+    reset();
+    for (int dmx : std::as_const(lit))
+        registryOutput.publish(dmx, 0);
+    registryOutput.flush();
+}
+
 void EmulatorEngine::warnCannotPlay()
 {
     Q_EMIT warning(QStringLiteral("Connection Failed"),

@@ -66,6 +66,9 @@ public:
     void advance(qint64 now);
     // A new rig starts from nothing: values, toggle phases and fades are forgotten.
     void reset();
+    // Latched notes are released (note off where connected), fades end and every lit
+    // fixture channel goes dark; Hold stays as it is.
+    void releaseAll(qint64 now);
 
     // --- The senders: check, then emit midiOut ---
     void sendNote(int channel, int note, int velocity);

@@ -31,6 +31,8 @@ class QTimer;
 class FaderStrip;
 class QSlider;
 class DmxMonitorView;
+class DmxOutDialog;
+class DmxOutLink;
 class KeyboardWidget;
 class QMenuBar;
 class QPushButton;
@@ -118,6 +120,12 @@ public:
     void advanceFades();
     // A new rig starts from nothing: values, toggle phases and fades are forgotten.
     void resetSimulation();
+    // The DMX output on the network (light_form_dmxout.cpp): the monitor's values go out.
+    DmxOutLink *dmxOut = nullptr;
+    DmxOutDialog *dmxOutDialog = nullptr;
+    void showDmxOut();
+    // Ends all fades and latched notes: every value goes back to 0.
+    void releaseAll();
     void showDmxMonitor();
     // The monitor follows a refresh of the rules: driven channels and aliases.
     void refreshMonitor();
@@ -213,6 +221,10 @@ private:
     // The simulation's side of the play surface (light_form_sim.cpp).
     void setUpSimulation();
     void buildMonitorButton();
+    void setUpDmxOut();
+    void buildDmxOutButton();
+    // The network output starts over from the monitor's values (after a reset).
+    void syncDmxOut();
     void wrapControls();
     void armFadeTimer(qint64 next);
     // The details panel's "Value" rows and the stage follow published values.

@@ -43,6 +43,7 @@ void light_Form::setUpSimulation()
         if (b.size() == 3)
             midiOut->sendMidiMessage(QStringLiteral("short"), quint8(b[0]) | quint8(b[1]) << 8 | quint8(b[2]) << 16);
     });
+    setUpDmxOut();
 }
 
 void light_Form::advanceFades()
@@ -61,6 +62,7 @@ void light_Form::armFadeTimer(qint64 next)
 void light_Form::resetSimulation()
 {
     engine.reset();
+    syncDmxOut();
     if (monitorView)
         monitorView->scheduleFrame();
 }
@@ -157,6 +159,7 @@ void light_Form::buildMonitorButton()
     button->setObjectName(QStringLiteral("dmxMonitorButton"));
     ui->controlsLayout->insertWidget(ui->controlsLayout->indexOf(ui->pushButton_7) + 1, button);
     connect(button, &QPushButton::clicked, this, &light_Form::showDmxMonitor);
+    buildDmxOutButton();
 }
 
 void light_Form::refreshMonitor()

@@ -37,3 +37,16 @@ list(APPEND LUMETRA_UI_SOURCES
   emulator/light_form_play.cpp
   emulator/light_form_sim.cpp
   emulator/dmxmonitorview.cpp)
+# The emulator's DMX output on the network: encoders and pacing (core), socket and dialog (ui).
+list(APPEND LUMETRA_CORE_SOURCES
+  emulator/artnetencoder.cpp
+  emulator/sacnencoder.cpp
+  emulator/dmxsendpacer.cpp
+  emulator/dmxoutsettings.cpp
+  emulator/networkdmxoutput.cpp)
+list(APPEND LUMETRA_UI_SOURCES
+  emulator/dmxudpsender.cpp
+  emulator/dmxoutlink.cpp
+  emulator/dmxoutdialog.cpp
+  emulator/light_form_dmxout.cpp)
+list(APPEND LUMETRA_UI_LIBS Qt6::Network)
