@@ -1,10 +1,17 @@
 #include "midimessage.h"
 
+#include <initializer_list>
+
 namespace {
 
 bool inRange(int channel, int a, int b)
 {
     return channel >= 1 && channel <= 16 && a >= 0 && a <= 127 && b >= 0 && b <= 127;
+}
+
+QByteArray bytesOf(std::initializer_list<char> bytes)
+{
+    return QByteArray(bytes.begin(), qsizetype(bytes.size()));
 }
 
 } // namespace
@@ -93,6 +100,17 @@ std::optional<MidiMessage> MidiMessage::decode(const QByteArray &bytes)
 
 QByteArray MidiMessage::toBytes() const
 {
+    const char ch = char(m_channel - 1);
+    switch (m_kind) {
+    case Kind::NoteOff: return bytesOf({char(0x80 | ch), char(m_number), char(m_value)});
+    case Kind::NoteOn: return bytesOf({char(0x90 | ch), char(m_number), char(m_value)});
+    case Kind::PolyAftertouch: return bytesOf({char(0xA0 | ch), char(m_number), char(m_value)});
+    case Kind::ControlChange: return bytesOf({char(0xB0 | ch), char(m_number), char(m_value)});
+    case Kind::ProgramChange: return bytesOf({char(0xC0 | ch), char(m_number)});
+    case Kind::ChannelPressure: return bytesOf({char(0xD0 | ch), char(m_value)});
+    case Kind::PitchBend: return bytesOf({char(0xE0 | ch), char(m_value & 0x7F), char(m_value >> 7)});
+    case Kind::SysEx: return m_sysex;
+    }
     return {};
 }
 

@@ -64,7 +64,7 @@ void RtMidiSource::received(double, std::vector<unsigned char> *message, void *s
         source->m_handler(message->data(), message->size());
 }
 
-bool RtMidiSource::finishOpen(const Handler &handler, const std::function<void()> &openPort)
+bool RtMidiSource::finishOpen(const Handler &handler, const std::function<void()> &openPort, bool virtualPort)
 {
     close();
     if (ensureClient() != 0)
@@ -73,7 +73,8 @@ bool RtMidiSource::finishOpen(const Handler &handler, const std::function<void()
     m_in->setCallback(&RtMidiSource::received, this);
     m_failed = false;
     openPort();
-    m_open = !m_failed && m_in->isPortOpen();
+    // RtMidi counts only a connection to a source as an open port, not a port of our own.
+    m_open = !m_failed && (virtualPort || m_in->isPortOpen());
     if (!m_open) {
         m_in->cancelCallback();
         m_handler = nullptr;
@@ -85,12 +86,12 @@ bool RtMidiSource::open(int index, const Handler &handler)
 {
     if (index < 0)
         return false;
-    return finishOpen(handler, [this, index] { m_in->openPort(unsigned(index), virtualPortName().toStdString()); });
+    return finishOpen(handler, [this, index] { m_in->openPort(unsigned(index), virtualPortName().toStdString()); }, false);
 }
 
 bool RtMidiSource::openVirtual(const Handler &handler)
 {
-    return finishOpen(handler, [this] { m_in->openVirtualPort(virtualPortName().toStdString()); });
+    return finishOpen(handler, [this] { m_in->openVirtualPort(virtualPortName().toStdString()); }, true);
 }
 
 void RtMidiSource::close()

@@ -24,7 +24,7 @@ public:
 
 private:
     int ensureClient();
-    bool finishOpen(const Handler &handler, const std::function<void()> &openPort);
+    bool finishOpen(const Handler &handler, const std::function<void()> &openPort, bool virtualPort);
     static void received(double, std::vector<unsigned char> *message, void *self);
 
     std::unique_ptr<RtMidiIn> m_in;
