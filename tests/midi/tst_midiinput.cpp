@@ -2,52 +2,12 @@
 // thread, and MidiInput over a source the test plays.
 #include "midiinput.h"
 #include "midiinputqueue.h"
+#include "fakemidisource.h"
 #include "midisource.h"
 
 #include <QtTest>
 
 namespace {
-
-// A source the test lists, plugs and plays into.
-struct FakeService
-{
-    bool available = true;
-    QStringList names;
-    MidiSource::Handler handler;
-    int opened = -1;
-};
-
-class FakeSource : public MidiSource
-{
-public:
-    explicit FakeSource(FakeService *service) : m_service(service) {}
-    bool serviceAvailable() override { return m_service->available; }
-    QStringList sources() override { return m_service->available ? m_service->names : QStringList(); }
-    bool open(int index, const Handler &handler) override
-    {
-        if (index < 0 || index >= m_service->names.size())
-            return false;
-        m_service->opened = index;
-        m_service->handler = handler;
-        return true;
-    }
-    bool openVirtual(const Handler &handler) override
-    {
-        m_service->handler = handler;
-        return true;
-    }
-    void close() override { m_service->handler = nullptr; }
-    bool isOpen() const override { return bool(m_service->handler); }
-    QString errorText() const override { return {}; }
-
-private:
-    FakeService *m_service;
-};
-
-void play(FakeService &service, const QByteArray &bytes)
-{
-    service.handler(reinterpret_cast<const unsigned char *>(bytes.constData()), std::size_t(bytes.size()));
-}
 
 QList<QByteArray> bytesOf(const std::vector<MidiInputQueue::Entry> &entries)
 {
@@ -73,18 +33,18 @@ private Q_SLOTS:
     void missingInputIsOpenedWhenItComes();
 
 private:
-    FakeService service;
+    std::unique_ptr<FakeMidiService> service;
 };
 
 void TestMidiInput::init()
 {
-    service = FakeService();
-    MidiSource::setFactory([this] { return std::make_unique<FakeSource>(&service); });
+    service = std::make_unique<FakeMidiService>();
+    service->install();
 }
 
 void TestMidiInput::cleanup()
 {
-    MidiSource::setFactory(nullptr);
+    service.reset();
 }
 
 void TestMidiInput::queueKeepsChannelMessagesOnly()
@@ -135,7 +95,7 @@ void TestMidiInput::oneWakeUpPerBatch()
 
 void TestMidiInput::batchesArriveInOrder()
 {
-    service.names = {"pads"};
+    service->names = {"pads"};
     MidiInput input;
     QVERIFY(input.choose("pads"));
     QList<int> sizes;
@@ -147,7 +107,7 @@ void TestMidiInput::batchesArriveInOrder()
     });
     constexpr int Count = 1000;
     for (int i = 0; i < Count; ++i)
-        play(service, QByteArray::fromHex("B0") + char(i / 128) + char(i % 128));
+        service->play(QByteArray::fromHex("B0") + char(i / 128) + char(i % 128));
     QTRY_COMPARE(values.size(), Count);
     for (int i = 0; i < Count; ++i)
         QCOMPARE(values.at(i), i);
@@ -157,7 +117,7 @@ void TestMidiInput::batchesArriveInOrder()
 
 void TestMidiInput::noServiceIsSaidOnceAndChangesNothing()
 {
-    service.available = false;
+    service->available = false;
     MidiInput input;
     QSignalSpy notices(&input, &MidiInput::notice);
     QVERIFY(!input.choose("pads"));
@@ -171,20 +131,20 @@ void TestMidiInput::noServiceIsSaidOnceAndChangesNothing()
 
 void TestMidiInput::missingInputIsOpenedWhenItComes()
 {
-    service.names = {"keys"};
+    service->names = {"keys"};
     MidiInput input;
     QSignalSpy notices(&input, &MidiInput::notice);
     QVERIFY(!input.choose("pads"));
     QCOMPARE(input.state(), MidiInput::State::Waiting);
     input.poll();
     QCOMPARE(notices.size(), 0);
-    service.names = {"keys", "pads"};
+    service->names = {"keys", "pads"};
     input.poll();
     QCOMPARE(input.state(), MidiInput::State::Open);
-    QCOMPARE(service.opened, 1);
+    QCOMPARE(service->opened, 1);
     QCOMPARE(notices.size(), 1);
     QVERIFY(input.choose(QString()) == false && input.state() == MidiInput::State::Closed);
-    QVERIFY(!service.handler);
+    QVERIFY(!service->handler);
 }
 
 QTEST_GUILESS_MAIN(TestMidiInput)
