@@ -263,4 +263,5 @@ public:
 private:
     void setupMidiInput();
     void fillMidiInputMenu(QMenu *menu);
+    void showMidiNotice(const QString &text);
 };

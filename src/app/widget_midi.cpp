@@ -31,11 +31,8 @@ void Widget::setupMidiInput()
     midiNotice->setFrameShadow(QFrame::Sunken);
     midiNotice->hide();
     if (auto *line = qobject_cast<QHBoxLayout *>(statusLine->layout()))
-        line->insertWidget(0, midiNotice, 4);
-    const auto say = [this](const QString &text) {
-        midiNotice->setText(text);
-        midiNotice->setVisible(!text.isEmpty());
-    };
+        line->insertWidget(0, midiNotice, 8);
+    const auto say = [this](const QString &text) { showMidiNotice(text); };
     connect(midiLearn, &MidiLearnControl::notice, midiNotice, say);
     connect(midiInput, &MidiInput::notice, midiNotice, say);
 
@@ -108,6 +105,13 @@ void Widget::chooseMidiInput(const QString &name)
 {
     midiInput->choose(name);
     AppSettings::setMidiInput(name);
-    midiNotice->setText(name.isEmpty() ? QString() : midiInput->stateText());
-    midiNotice->setVisible(!midiNotice->text().isEmpty());
+    showMidiNotice(name.isEmpty() ? QString() : midiInput->stateText());
+}
+
+void Widget::showMidiNotice(const QString &text)
+{
+    midiNotice->setText(text);
+    // A narrow window cuts the line; its tooltip has it whole.
+    midiNotice->setToolTip(text);
+    midiNotice->setVisible(!text.isEmpty());
 }

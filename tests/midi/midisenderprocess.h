@@ -33,6 +33,13 @@ public:
         return nextLine(timeoutMs) == "done";
     }
 
+    // Sends one command line without waiting for it to be carried out.
+    void post(const QByteArray &line)
+    {
+        m_process.write(line + '\n');
+        m_process.waitForBytesWritten(5000);
+    }
+
     // Closes the sender's input: it closes its port and its client and exits.
     void stop()
     {
