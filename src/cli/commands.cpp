@@ -172,6 +172,20 @@ private:
     bool m_hasNaming = false;
 };
 
+// How a command that waited on the box ends when it gave up: Ctrl+C or the reason already said.
+int failed(const InterruptWatcher &watcher)
+{
+    return watcher.wasInterrupted() ? Exit::Interrupted : Exit::Trouble;
+}
+
+// The table form of --format, else the one the path's suffix names; nothing for an unknown name.
+std::optional<TableFile::Format> chosenFormat(const Command &command, const QString &path)
+{
+    if (!command.isSet(QStringLiteral("format")))
+        return TableFile::formatOfPath(path);
+    return TableFile::formatOfName(command.value(QStringLiteral("format")));
+}
+
 // The port to use: the one given, else the only box found.
 std::optional<QString> choosePort(const Command &command)
 {
@@ -323,20 +337,17 @@ int readCommand(const QStringList &args)
     if (!command.parse(args, 0, 0, &exit))
         return exit;
     const QString output = command.value(QStringLiteral("output"));
-    TableFile::Format format = TableFile::formatOfPath(output);
-    if (command.isSet(QStringLiteral("format"))) {
-        const auto named = TableFile::formatOfName(command.value(QStringLiteral("format")));
-        if (!named)
-            return trouble(QStringLiteral("--format must be project, csv or json"));
-        format = *named;
-    }
+    const auto chosen = chosenFormat(command, output);
+    if (!chosen)
+        return trouble(QStringLiteral("--format must be project, csv or json"));
+    const TableFile::Format format = *chosen;
     InterruptWatcher watcher;
     const std::unique_ptr<BoxSession> session = connectBox(command, watcher);
     if (!session)
-        return watcher.wasInterrupted() ? Exit::Interrupted : Exit::Trouble;
+        return failed(watcher);
     const std::optional<TableContents> table = readBox(*session, command.naming(), true);
     if (!table)
-        return watcher.wasInterrupted() ? Exit::Interrupted : Exit::Trouble;
+        return failed(watcher);
     QStringList lost;
     const QByteArray bytes = TableFile::build(*table, format, &lost);
     for (const QString &part : lost)
@@ -373,11 +384,11 @@ int writeCommand(const QStringList &args)
     InterruptWatcher watcher;
     const std::unique_ptr<BoxSession> session = connectBox(command, watcher);
     if (!session)
-        return watcher.wasInterrupted() ? Exit::Interrupted : Exit::Trouble;
+        return failed(watcher);
     if (!yes) {
         const std::optional<TableContents> box = readBox(*session, table->cnum, false);
         if (!box)
-            return watcher.wasInterrupted() ? Exit::Interrupted : Exit::Trouble;
+            return failed(watcher);
         const QList<TableDiff::Change> changes = TableDiff::changes(*box, *table);
         if (changes.isEmpty()) {
             say(QStringLiteral("the box already holds this table; nothing was written"));
@@ -441,10 +452,10 @@ int diffCommand(const QStringList &args)
     std::unique_ptr<BoxSession> session;
     const auto a = loadSide(command.positional().at(0), command, watcher, session);
     if (!a)
-        return watcher.wasInterrupted() ? Exit::Interrupted : Exit::Trouble;
+        return failed(watcher);
     const auto b = loadSide(command.positional().at(1), command, watcher, session);
     if (!b)
-        return watcher.wasInterrupted() ? Exit::Interrupted : Exit::Trouble;
+        return failed(watcher);
     const QList<TableDiff::Change> changes = TableDiff::changes(*a, *b);
     printChanges(changes, command.isSet(QStringLiteral("json")));
     return changes.isEmpty() ? Exit::Success : Exit::Differs;
@@ -477,7 +488,7 @@ int checkCommand(const QStringList &args)
     std::unique_ptr<BoxSession> session;
     const auto table = loadSide(command.positional().first(), command, watcher, session);
     if (!table)
-        return watcher.wasInterrupted() ? Exit::Interrupted : Exit::Trouble;
+        return failed(watcher);
     RuleCheck check;
     check.setRows(TableFile::checkedRows(*table));
     const QList<RuleCheck::Entry> entries = check.entries();
@@ -513,13 +524,10 @@ int convertCommand(const QStringList &args)
         return exit;
     const QString in = command.positional().at(0);
     const QString out = command.positional().at(1);
-    TableFile::Format format = TableFile::formatOfPath(out);
-    if (command.isSet(QStringLiteral("format"))) {
-        const auto named = TableFile::formatOfName(command.value(QStringLiteral("format")));
-        if (!named)
-            return trouble(QStringLiteral("--format must be project, csv or json"));
-        format = *named;
-    }
+    const auto chosen = chosenFormat(command, out);
+    if (!chosen)
+        return trouble(QStringLiteral("--format must be project, csv or json"));
+    const TableFile::Format format = *chosen;
     const std::optional<TableContents> table = loadFile(in, command.naming());
     if (!table)
         return Exit::Trouble;
@@ -580,7 +588,7 @@ int settingsCommand(const QStringList &args)
     InterruptWatcher watcher;
     const std::unique_ptr<BoxSession> session = connectBox(command, watcher);
     if (!session)
-        return watcher.wasInterrupted() ? Exit::Interrupted : Exit::Trouble;
+        return failed(watcher);
     for (const auto &[id, value] : changes)
         session->writeSetting(id, value);
     const auto report = session->readSettings();

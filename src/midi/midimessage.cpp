@@ -1,66 +1,71 @@
 #include "midimessage.h"
 
-#include <initializer_list>
-
 namespace {
 
-bool inRange(int channel, int a, int b)
-{
-    return channel >= 1 && channel <= 16 && a >= 0 && a <= 127 && b >= 0 && b <= 127;
-}
+bool isChannel(int channel) { return channel >= 1 && channel <= 16; }
+bool isData(int value) { return value >= 0 && value <= 127; }
 
-QByteArray bytesOf(std::initializer_list<char> bytes)
+QByteArray bytesOf(std::initializer_list<char> bytes) { return QByteArray(bytes.begin(), qsizetype(bytes.size())); }
+
+// Data bytes a channel message carries after its status byte.
+int dataLength(unsigned char status)
 {
-    return QByteArray(bytes.begin(), qsizetype(bytes.size()));
+    switch (status & 0xF0) {
+    case 0xC0:
+    case 0xD0:
+        return 1;
+    default:
+        return 2;
+    }
 }
 
 } // namespace
 
 std::optional<MidiMessage> MidiMessage::noteOn(int channel, int note, int velocity)
 {
-    if (!inRange(channel, note, velocity))
+    if (!isChannel(channel) || !isData(note) || !isData(velocity))
         return std::nullopt;
     return MidiMessage(Kind::NoteOn, channel, note, velocity);
 }
 
 std::optional<MidiMessage> MidiMessage::noteOff(int channel, int note, int velocity)
 {
-    if (!inRange(channel, note, velocity))
+    if (!isChannel(channel) || !isData(note) || !isData(velocity))
         return std::nullopt;
     return MidiMessage(Kind::NoteOff, channel, note, velocity);
 }
 
 std::optional<MidiMessage> MidiMessage::polyAftertouch(int channel, int note, int pressure)
 {
-    if (!inRange(channel, note, pressure))
+    if (!isChannel(channel) || !isData(note) || !isData(pressure))
         return std::nullopt;
     return MidiMessage(Kind::PolyAftertouch, channel, note, pressure);
 }
 
 std::optional<MidiMessage> MidiMessage::controlChange(int channel, int controller, int value)
 {
-    if (!inRange(channel, controller, value))
+    if (!isChannel(channel) || !isData(controller) || !isData(value))
         return std::nullopt;
     return MidiMessage(Kind::ControlChange, channel, controller, value);
 }
 
 std::optional<MidiMessage> MidiMessage::programChange(int channel, int program)
 {
-    if (!inRange(channel, program, 0))
+    if (!isChannel(channel) || !isData(program))
         return std::nullopt;
     return MidiMessage(Kind::ProgramChange, channel, program, 0);
 }
 
 std::optional<MidiMessage> MidiMessage::channelPressure(int channel, int pressure)
 {
-    if (!inRange(channel, 0, pressure))
+    if (!isChannel(channel) || !isData(pressure))
         return std::nullopt;
     return MidiMessage(Kind::ChannelPressure, channel, 0, pressure);
 }
 
 std::optional<MidiMessage> MidiMessage::pitchBend(int channel, int value)
 {
-    if (channel < 1 || channel > 16 || value < 0 || value > 16383)
+    if (!isChannel(channel) || value < 0 || value > 16383)
         return std::nullopt;
     return MidiMessage(Kind::PitchBend, channel, 0, value);
 }
@@ -69,8 +74,8 @@ std::optional<MidiMessage> MidiMessage::sysEx(const QByteArray &bytes)
 {
     if (bytes.size() < 2 || quint8(bytes.front()) != 0xF0 || quint8(bytes.back()) != 0xF7)
         return std::nullopt;
-    for (int i = 1; i < bytes.size() - 1; ++i) {
-        if (quint8(bytes.at(i)) & 0x80)
+    for (qsizetype i = 1; i + 1 < bytes.size(); ++i) {
+        if (quint8(bytes[i]) & 0x80)
             return std::nullopt;
     }
     return MidiMessage(Kind::SysEx, 0, 0, 0, bytes);
@@ -80,42 +85,81 @@ std::optional<MidiMessage> MidiMessage::decode(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return std::nullopt;
-    const int status = quint8(bytes.at(0));
+    const unsigned char status = quint8(bytes[0]);
     if (status == 0xF0)
         return sysEx(bytes);
-    const int ch = (status & 0x0F) + 1;
-    const int d1 = bytes.size() > 1 ? quint8(bytes.at(1)) : -1;
-    const int d2 = bytes.size() > 2 ? quint8(bytes.at(2)) : -1;
+    if (status < 0x80 || status >= 0xF0)
+        return std::nullopt;
+    const int length = dataLength(status);
+    if (bytes.size() != 1 + length)
+        return std::nullopt;
+    const int channel = (status & 0x0F) + 1;
+    const int d1 = quint8(bytes[1]);
+    const int d2 = length == 2 ? quint8(bytes[2]) : 0;
+    if (!isData(d1) || !isData(d2))
+        return std::nullopt;
     switch (status & 0xF0) {
-    case 0x80: return bytes.size() == 3 ? noteOff(ch, d1, d2) : std::nullopt;
-    case 0x90: return bytes.size() == 3 ? (d2 == 0 ? noteOff(ch, d1, 0) : noteOn(ch, d1, d2)) : std::nullopt;
-    case 0xA0: return bytes.size() == 3 ? polyAftertouch(ch, d1, d2) : std::nullopt;
-    case 0xB0: return bytes.size() == 3 ? controlChange(ch, d1, d2) : std::nullopt;
-    case 0xC0: return bytes.size() == 2 ? programChange(ch, d1) : std::nullopt;
-    case 0xD0: return bytes.size() == 2 ? channelPressure(ch, d1) : std::nullopt;
-    case 0xE0: return bytes.size() == 3 && d1 < 128 && d2 < 128 ? pitchBend(ch, d1 | d2 << 7) : std::nullopt;
-    default: return std::nullopt;
+    case 0x80:
+        return noteOff(channel, d1, d2);
+    case 0x90:
+        return d2 == 0 ? noteOff(channel, d1, 0) : noteOn(channel, d1, d2);
+    case 0xA0:
+        return polyAftertouch(channel, d1, d2);
+    case 0xB0:
+        return controlChange(channel, d1, d2);
+    case 0xC0:
+        return programChange(channel, d1);
+    case 0xD0:
+        return channelPressure(channel, d1);
+    default:
+        return pitchBend(channel, d1 | (d2 << 7));
     }
 }
 
 QByteArray MidiMessage::toBytes() const
 {
-    const char ch = char(m_channel - 1);
+    const auto status = [this](int high) { return char(high | (m_channel - 1)); };
     switch (m_kind) {
-    case Kind::NoteOff: return bytesOf({char(0x80 | ch), char(m_number), char(m_value)});
-    case Kind::NoteOn: return bytesOf({char(0x90 | ch), char(m_number), char(m_value)});
-    case Kind::PolyAftertouch: return bytesOf({char(0xA0 | ch), char(m_number), char(m_value)});
-    case Kind::ControlChange: return bytesOf({char(0xB0 | ch), char(m_number), char(m_value)});
-    case Kind::ProgramChange: return bytesOf({char(0xC0 | ch), char(m_number)});
-    case Kind::ChannelPressure: return bytesOf({char(0xD0 | ch), char(m_value)});
-    case Kind::PitchBend: return bytesOf({char(0xE0 | ch), char(m_value & 0x7F), char(m_value >> 7)});
-    case Kind::SysEx: return m_sysex;
+    case Kind::NoteOff:
+        return bytesOf({status(0x80), char(m_number), char(m_value)});
+    case Kind::NoteOn:
+        return bytesOf({status(0x90), char(m_number), char(m_value)});
+    case Kind::PolyAftertouch:
+        return bytesOf({status(0xA0), char(m_number), char(m_value)});
+    case Kind::ControlChange:
+        return bytesOf({status(0xB0), char(m_number), char(m_value)});
+    case Kind::ProgramChange:
+        return bytesOf({status(0xC0), char(m_number)});
+    case Kind::ChannelPressure:
+        return bytesOf({status(0xD0), char(m_value)});
+    case Kind::PitchBend:
+        return bytesOf({status(0xE0), char(m_value & 0x7F), char(m_value >> 7)});
+    case Kind::SysEx:
+        return m_sysex;
     }
     return {};
 }
 
-QString MidiMessage::kindName(Kind)
+QString MidiMessage::kindName(Kind kind)
 {
+    switch (kind) {
+    case Kind::NoteOff:
+        return QStringLiteral("Note Off");
+    case Kind::NoteOn:
+        return QStringLiteral("Note On");
+    case Kind::PolyAftertouch:
+        return QStringLiteral("Aftertouch");
+    case Kind::ControlChange:
+        return QStringLiteral("CC");
+    case Kind::ProgramChange:
+        return QStringLiteral("Program Change");
+    case Kind::ChannelPressure:
+        return QStringLiteral("Channel Pressure");
+    case Kind::PitchBend:
+        return QStringLiteral("Pitch Bend");
+    case Kind::SysEx:
+        return QStringLiteral("SysEx");
+    }
     return {};
 }
 
@@ -134,51 +178,63 @@ void MidiStreamDecoder::reset()
 
 void MidiStreamDecoder::take(unsigned char byte, std::vector<MidiMessage> &out)
 {
+    // Real-time bytes may fall anywhere, even inside another message, and change nothing.
     if (byte >= 0xF8)
         return;
-    if (byte == 0xF0) {
-        m_inSysEx = true;
-        m_sysex = QByteArray(1, char(byte));
-        m_status = 0;
-        return;
-    }
-    if (byte == 0xF7) {
-        if (m_inSysEx) {
+
+    if (m_inSysEx) {
+        if (byte == 0xF7) {
             m_sysex.append(char(byte));
-            if (auto m = MidiMessage::sysEx(m_sysex))
-                out.push_back(*m);
-        }
-        m_inSysEx = false;
-        m_sysex.clear();
-        return;
-    }
-    if (byte & 0x80) {
-        m_inSysEx = false;
-        if (byte >= 0xF0) {
-            m_status = 0;
-            m_skip = byte == 0xF2 ? 2 : (byte == 0xF1 || byte == 0xF3) ? 1 : 0;
+            if (!m_sysexTooLong) {
+                if (auto message = MidiMessage::sysEx(m_sysex))
+                    out.push_back(*message);
+            }
+            m_inSysEx = false;
+            m_sysex.clear();
             return;
         }
-        m_status = byte;
+        if (byte < 0x80) {
+            if (m_sysex.size() < MaxSysEx)
+                m_sysex.append(char(byte));
+            else
+                m_sysexTooLong = true;
+            return;
+        }
+        // Any other status byte ends an unterminated SysEx, which is dropped, and is read below.
+        m_inSysEx = false;
+        m_sysex.clear();
+    }
+
+    if (byte >= 0x80) {
         m_data.clear();
+        m_skip = 0;
+        if (byte == 0xF0) {
+            m_status = 0;
+            m_inSysEx = true;
+            m_sysexTooLong = false;
+            m_sysex = QByteArray(1, char(byte));
+        } else if (byte >= 0xF0) {
+            // System common messages cancel running status; their data bytes are skipped.
+            m_status = 0;
+            m_skip = byte == 0xF2 ? 2 : (byte == 0xF1 || byte == 0xF3) ? 1 : 0;
+        } else {
+            m_status = byte;
+        }
         return;
     }
-    if (m_inSysEx) {
-        if (m_sysex.size() < MaxSysEx)
-            m_sysex.append(char(byte));
-        return;
-    }
+
     if (m_skip > 0) {
         --m_skip;
         return;
     }
-    if (!m_status)
-        return;
+    if (m_status == 0)
+        return; // a data byte without a status: noise
     m_data.append(char(byte));
-    const int need = ((m_status & 0xF0) == 0xC0 || (m_status & 0xF0) == 0xD0) ? 1 : 2;
-    if (m_data.size() < need)
+    if (m_data.size() < dataLength(m_status))
         return;
-    if (auto m = MidiMessage::decode(QByteArray(1, char(m_status)) + m_data))
-        out.push_back(*m);
+    QByteArray whole(1, char(m_status));
+    whole.append(m_data);
     m_data.clear();
+    if (auto message = MidiMessage::decode(whole))
+        out.push_back(*message);
 }
