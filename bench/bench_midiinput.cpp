@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -42,15 +43,17 @@ long residentKb()
     return -1;
 }
 
-// Runs the event loop until `done` holds or `timeoutMs` passed.
+// Runs the event loop until `done` holds or `timeoutMs` passed; it sleeps between events.
 bool runUntil(const std::function<bool()> &done, int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
+    QTimer wake;   // lets the loop look at the time when nothing else happens
+    wake.start(50);
     while (!done()) {
         if (timer.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -112,10 +115,11 @@ int main(int argc, char *argv[])
             return 1;
         }
 
+        // The figures' own storage is taken before memory is measured.
+        std::vector<qint64> lateNs(Seconds * 2000);   // written now, so that its pages are in
+        std::size_t ticks = 0;
         const long rssBefore = residentKb();
         const double cpuBefore = cpuSeconds();
-        QList<qint64> lateNs;
-        lateNs.reserve(Seconds * 2000);
         QElapsedTimer clock;
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
@@ -123,7 +127,8 @@ int main(int argc, char *argv[])
         qint64 last = 0;
         QObject::connect(&tick, &QTimer::timeout, [&] {
             const qint64 now = clock.nsecsElapsed();
-            lateNs << std::max<qint64>(0, now - last - 1000000);
+            if (ticks < lateNs.size())
+                lateNs[ticks++] = std::max<qint64>(0, now - last - 1000000);
             last = now;
         });
         clock.start();
@@ -142,9 +147,10 @@ int main(int argc, char *argv[])
                     seconds, outOfOrder, static_cast<unsigned long long>(input.dropped()), all ? "" : " (timed out)");
         std::printf("  %ld batches, largest %d messages; %.2f s of CPU time (both threads, with the 1 ms timer)\n", batches,
                     largestBatch, cpu);
+        lateNs.resize(ticks);
         std::sort(lateNs.begin(), lateNs.end());
         std::printf("  lateness of a 1 ms timer over %lld ticks: worst %.1f ms, 99.9th percentile %.2f ms, median %.2f ms\n",
-                    static_cast<long long>(lateNs.size()), lateNs.last() / 1e6,
+                    static_cast<long long>(lateNs.size()), lateNs.back() / 1e6,
                     lateNs.at(lateNs.size() * 999 / 1000) / 1e6, lateNs.at(lateNs.size() / 2) / 1e6);
         std::printf("  resident memory before %ld kB, after %ld kB (%+ld kB)\n", rssBefore, rssAfter, rssAfter - rssBefore);
         if (!all || outOfOrder || received != Count)
