@@ -15,7 +15,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 
@@ -25,13 +24,14 @@ void Widget::setupMidiInput()
     midiLearn = new MidiLearnControl(ruleModel, ui->tableView, editHistory, [this] { return cnum; }, this);
     connect(midiInput, &MidiInput::received, midiLearn, &MidiLearnControl::take);
 
-    midiNotice = new QLabel(statusLine);
+    // A line of its own above the status line, shown while there is something to say: a
+    // conflict and the next prompt together are longer than a status field.
+    midiNotice = new QLabel(this);
     midiNotice->setObjectName(QStringLiteral("midiNotice"));
     midiNotice->setFrameShape(QFrame::StyledPanel);
     midiNotice->setFrameShadow(QFrame::Sunken);
     midiNotice->hide();
-    if (auto *line = qobject_cast<QHBoxLayout *>(statusLine->layout()))
-        line->insertWidget(0, midiNotice, 8);
+    ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(statusLine), midiNotice);
     const auto say = [this](const QString &text) { showMidiNotice(text); };
     connect(midiLearn, &MidiLearnControl::notice, midiNotice, say);
     connect(midiInput, &MidiInput::notice, midiNotice, say);
@@ -111,7 +111,5 @@ void Widget::chooseMidiInput(const QString &name)
 void Widget::showMidiNotice(const QString &text)
 {
     midiNotice->setText(text);
-    // A narrow window cuts the line; its tooltip has it whole.
-    midiNotice->setToolTip(text);
     midiNotice->setVisible(!text.isEmpty());
 }
