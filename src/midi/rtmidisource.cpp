@@ -76,8 +76,9 @@ bool RtMidiSource::finishOpen(const Handler &handler, const std::function<void()
     // RtMidi counts only a connection to a source as an open port, not a port of our own.
     m_open = !m_failed && (virtualPort || m_in->isPortOpen());
     if (!m_open) {
+        // A port registered before the connection failed goes too.
+        m_in->closePort();
         m_in->cancelCallback();
-        m_handler = nullptr;
     }
     return m_open;
 }
@@ -104,5 +105,6 @@ void RtMidiSource::close()
         m_in->cancelCallback();
         m_open = false;
     }
-    m_handler = nullptr;
+    // The handler stays: a callback of the service's thread may still be under way, and it
+    // only queues into a queue that outlives this source.
 }
