@@ -12,6 +12,8 @@ list(APPEND LUMETRA_UI_SOURCES
   app/widget_aliases.cpp
   app/widget_emulator.cpp
   app/widget_sheet.cpp
+  app/widget_midi.cpp
+  app/midilearncontrol.cpp
   app/findbar.cpp
   app/checkpanel.cpp
   app/statusline.cpp

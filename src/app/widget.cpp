@@ -108,6 +108,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     menuWindow->set_menu();
     setupProject();
     setupStatusLine();
+    setupMidiInput();
     readAliasesFromFile(AliasStore::startupFile(QCoreApplication::applicationDirPath()));
     // The stored convention, else the default one, reaches the delegate and the emulator.
     if (const int stored = menuWindow->loadActionSelection())

@@ -37,6 +37,10 @@ class Bk_Tim_Dialog;
 class Abt_Dialog;
 class cof_Dialog;
 class light_Form;
+class MidiInput;
+class MidiLearnControl;
+class QLabel;
+class QMenu;
 class upgrade_Dialog;
 
 QT_BEGIN_NAMESPACE
@@ -262,4 +266,16 @@ public Q_SLOTS:
 private:
     void setupSheet();
     void setupStatusLine();
+
+    // MIDI input and MIDI learn (widget_midi.cpp)
+public:
+    MidiInput *midiInput = nullptr;
+    MidiLearnControl *midiLearn = nullptr;
+    QLabel *midiNotice = nullptr;
+    // Setting > "MIDI Input": opens the input of this name (empty: none) and keeps the choice.
+    void chooseMidiInput(const QString &name);
+private:
+    void setupMidiInput();
+    void fillMidiInputMenu(QMenu *menu);
+    void showMidiNotice(const QString &text);
 };

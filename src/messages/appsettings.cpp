@@ -44,6 +44,16 @@ void setCheckUpdatesAtStart(bool on)
     settingsFile().setValue(QStringLiteral("checkUpdatesAtStart"), on);
 }
 
+QString midiInput()
+{
+    return settingsFile().value(QStringLiteral("midiInput")).toString();
+}
+
+void setMidiInput(const QString &name)
+{
+    settingsFile().setValue(QStringLiteral("midiInput"), name);
+}
+
 WindowState windowState(const QString &key)
 {
     QSettings settings = settingsFile();

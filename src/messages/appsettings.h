@@ -22,6 +22,8 @@ WindowState windowState(const QString &key);
 void setWindowState(const QString &key, const WindowState &state);
 QStringList recentFiles();           // default none
 void setRecentFiles(const QStringList &paths);
+QString midiInput();                 // the chosen MIDI input by name; default none
+void setMidiInput(const QString &name);
 QString lastFolder(const QString &kind);   // default none
 void setLastFolder(const QString &kind, const QString &folder);
 

@@ -1,38 +1,17 @@
 #include "rtmidisink.h"
 
+#include "rtmidiservice.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
 #include <RtMidi.h>
 
 #include <string>
-#include <vector>
 
 #ifdef Q_OS_LINUX
 #include <unistd.h>
 #endif
-
-namespace {
-
-RtMidiSink::Api &forcedApi()
-{
-    static RtMidiSink::Api api = RtMidiSink::Unspecified;
-    return api;
-}
-
-RtMidi::Api systemApi()
-{
-    if (forcedApi() != RtMidiSink::Unspecified)
-        return RtMidi::Api(forcedApi());
-    std::vector<RtMidi::Api> compiled;
-    RtMidi::getCompiledApi(compiled);
-    QList<int> apis;
-    for (RtMidi::Api api : compiled)
-        apis << int(api);
-    return RtMidi::Api(RtMidiSink::chooseApi(apis, QFile::exists(QStringLiteral("/dev/snd/seq"))));
-}
-
-} // namespace
 
 RtMidiSink::RtMidiSink() = default;
 
@@ -62,7 +41,7 @@ bool RtMidiSink::readName(const QByteArray &raw, QString *name)
 
 void RtMidiSink::setForcedApi(Api api)
 {
-    forcedApi() = api;
+    RtMidiService::setForced(api);
 }
 
 QString RtMidiSink::jackServerSocket(const QString &serverName, uint uid)
@@ -84,29 +63,9 @@ int RtMidiSink::ensureClient()
 {
     if (out)
         return 0;
-    const RtMidi::Api api = systemApi();
-    const auto noJackServer = [this] {
-        lastError = QStringLiteral("JACK server not running");
-        return -1 - int(RtMidiError::DRIVER_ERROR);
-    };
-    if (api == RtMidi::UNIX_JACK && !jackServerPresent())
-        return noJackServer();
-    try {
-        out = std::make_unique<RtMidiOut>(api, clientName.toStdString());
-    } catch (const RtMidiError &error) {
-        lastError = QString::fromStdString(error.getMessage());
-        // A sequencer that is there but cannot be opened leaves JACK.
-        if (api != RtMidi::LINUX_ALSA || forcedApi() != Unspecified)
-            return -1 - int(error.getType());
-        if (!jackServerPresent())
-            return noJackServer();
-        try {
-            out = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, clientName.toStdString());
-        } catch (const RtMidiError &fallback) {
-            lastError = QString::fromStdString(fallback.getMessage());
-            return -1 - int(fallback.getType());
-        }
-    }
+    const int status = RtMidiService::create(out, clientName.toStdString(), &lastError);
+    if (status != 0)
+        return status;
     // Errors become statuses of the call that caused them instead of exceptions.
     out->setErrorCallback(
         [](RtMidiError::Type, const std::string &text, void *self) {

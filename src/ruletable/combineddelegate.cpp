@@ -44,7 +44,11 @@ void CombinedDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const bool found = isHighlighted && isHighlighted(index.row());
     const QColor plain = (index.row() % 2) ? QColor(0x4F, 0x4F, 0x4F) : QColor(0xB5, 0xB5, 0xB5);
     const bool different = isDifferent && isDifferent(index.row(), index.column());
-    const QColor fill = different ? QColor(0xEF, 0x8A, 0x3C) : found ? QColor(0xF2, 0xD5, 0x5C) : plain;
+    const bool learning = isLearning && isLearning(index.row());
+    const QColor fill = different  ? QColor(0xEF, 0x8A, 0x3C)
+                        : learning ? QColor(0xEF, 0x9A, 0x9A)
+                        : found    ? QColor(0xF2, 0xD5, 0x5C)
+                                   : plain;
     painter->fillRect(option.rect, fill);
     painter->setPen(TextContrast::readableOn(fill));
     CellPainting::drawText(painter, option.rect, text);
@@ -58,6 +62,8 @@ void CombinedDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         painter->setPen(TextContrast::readableOn(option.palette.highlight().color()));
         CellPainting::drawText(painter, option.rect, text);
     }
+    if (learning)
+        paintLearningFrame(painter, option.rect, index.column());
     if (index.column() == RuleTable::SN) {
         if (check)
             paintMarker(painter, option.rect, index.row());
@@ -259,6 +265,21 @@ void CombinedDelegate::onstaChanged(const QString &text)
     const auto written = CellEditors::controllerAfterStatus(text, controller.data().toString(), cnum);
     if (written)
         model->setData(controller, *written, Qt::EditRole);
+}
+
+// A red frame around the whole row: the cells' top and bottom edges, the row's two ends.
+void CombinedDelegate::paintLearningFrame(QPainter *painter, const QRect &rect, int column)
+{
+    painter->save();
+    painter->setPen(QPen(QColor(0xC6, 0x28, 0x28), 2));
+    const QRect inner = rect.adjusted(1, 1, -1, -1);
+    painter->drawLine(inner.topLeft(), inner.topRight());
+    painter->drawLine(inner.bottomLeft(), inner.bottomRight());
+    if (column == RuleTable::SN)
+        painter->drawLine(inner.topLeft(), inner.bottomLeft());
+    if (column == RuleTable::Enable)
+        painter->drawLine(inner.topRight(), inner.bottomRight());
+    painter->restore();
 }
 
 void CombinedDelegate::paintMarker(QPainter *painter, const QRect &rect, int row) const

@@ -45,6 +45,8 @@ public:
     std::function<bool(int row)> isHighlighted;
     // Cells painted as differing from the box; none when unset.
     std::function<bool(int row, int column)> isDifferent;
+    // The row armed for MIDI learn, marked until it learns; none when unset.
+    std::function<bool(int row)> isLearning;
 
     int cnum = 2;
     // The text a Status editor reported last, in any row; it picks the Controller default.
@@ -70,5 +72,6 @@ private:
     void fillEmptyRow(const QModelIndex &index);
     static bool isIncompleteRow(const QModelIndex &index);
     void paintMarker(QPainter *painter, const QRect &rect, int row) const;
+    static void paintLearningFrame(QPainter *painter, const QRect &rect, int column);
     QString markerTip(int row) const;
 };

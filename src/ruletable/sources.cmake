@@ -18,7 +18,8 @@ list(APPEND LUMETRA_CORE_SOURCES
   ruletable/rulefind.cpp
   ruletable/tablecompare.cpp
   ruletable/utf8text.cpp
-  ruletable/textcontrast.cpp)
+  ruletable/textcontrast.cpp
+  ruletable/midilearn.cpp)
 list(APPEND LUMETRA_UI_SOURCES
   ruletable/sharedfocusfilter.cpp
   ruletable/cellpainting.cpp

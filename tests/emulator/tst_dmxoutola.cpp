@@ -203,7 +203,6 @@ void TestDmxOutOla::olaReadsTheSimulation()
         s.sacnCid = QByteArray(16, char(velocity));
         QVERIFY2(window.dmxOut->start(s), qPrintable(window.dmxOut->lastError()));
 
-        assign(window.noteKeyboard, 60);
         Q_EMIT window.noteKeyboard->noteOn(60, velocity);
         window.updateFixtureDmxValue(8, 127);   // fades up on the window's own timer
         window.updateFixtureDmxValue(9, velocity - 100);
