@@ -96,9 +96,10 @@ void DeviceSession::updateDeviceState()
     const bool open = m_port->isOpen();
     // The notice has no button of its own: it must not outlive the link it waits on.
     if (!open)
-        m_port->busyNotice->hide();
+        m_port->busyNotice.reset();
     m_window->ui->comboBox_ComDevices->setEnabled(!open);
     m_window->ui->connectButton->setText(open ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
+    Q_EMIT linkChanged();
 }
 
 void DeviceSession::portError(QSerialPort::SerialPortError error)
@@ -233,9 +234,7 @@ void DeviceSession::sendingFinished(bool complete)
 
 void DeviceSession::endSet()
 {
-    m_port->busyNotice->hide();
-    if (auto *bar = m_port->busyNotice->findChild<QProgressBar *>())
-        bar->setValue(0);
+    m_port->busyNotice.reset();
     if (!std::exchange(m_setRunning, false))
         return;
     updateButtons();
@@ -247,6 +246,7 @@ void DeviceSession::updateButtons()
     for (QWidget *button : {static_cast<QWidget *>(ui->connectButton), static_cast<QWidget *>(ui->pushButton),
                             static_cast<QWidget *>(ui->pushButton_2), static_cast<QWidget *>(ui->clearButton)})
         button->setEnabled(!m_setRunning);
+    Q_EMIT linkChanged();
 }
 
 bool DeviceSession::refuseWhileSetting()

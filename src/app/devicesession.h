@@ -48,6 +48,8 @@ Q_SIGNALS:
     void tableRead();
     // A running Set sent more of the table.
     void setProgressChanged(int percent);
+    // The link opened or closed, or a Set started or ended.
+    void linkChanged();
 
 private:
     void tableRefused(const QString &reason);

@@ -6,12 +6,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
-#include <QTimer>
 
 namespace {
-
-// Often enough to follow a Read byte by byte as the eye sees it, cheap enough to idle.
-constexpr int RefreshMs = 200;
 
 QLabel *addField(QHBoxLayout *layout, QWidget *parent, int stretch)
 {
@@ -37,9 +33,6 @@ StatusLine::StatusLine(QWidget *parent) : QWidget(parent)
     progressBar->setMaximumWidth(200);
     progressBar->hide();
     layout->addWidget(progressBar, 1);
-    auto *timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, &StatusLine::refresh);
-    timer->start(RefreshMs);
 }
 
 void StatusLine::setSources(Sources sources)

@@ -13,7 +13,8 @@ class StatusLine : public QWidget
 {
     Q_OBJECT
 public:
-    // What the line shows, asked for at each refresh.
+    // What the line shows, asked for at each refresh. The owner calls refresh() on the
+    // events that change them: nothing polls.
     struct Sources
     {
         std::function<QString()> link;         // "Not connected" or the box and its port

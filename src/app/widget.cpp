@@ -16,6 +16,7 @@
 #include "rulerecord.h"
 #include "screenfitter.h"
 #include "ruletable.h"
+#include "serialport.h"
 #include "sharedfocusfilter.h"
 #include "tablestream.h"
 
@@ -92,9 +93,11 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
             [this](const QModelIndex &, int first, int last) { markForSweep(first, last); });
     connect(ruleModel, &QStandardItemModel::rowsRemoved, this, [this] { markForSweep(0, INT_MAX); });
     connect(ruleModel, &QStandardItemModel::modelReset, this, [this] { markForSweep(0, INT_MAX); });
+    // A table at rest costs nothing: the sweep runs once, 100 ms after rows changed.
     controllerSweepTimer = new QTimer(this);
+    controllerSweepTimer->setSingleShot(true);
+    controllerSweepTimer->setInterval(SweepIntervalMs);
     connect(controllerSweepTimer, &QTimer::timeout, this, &Widget::sweepControllers);
-    controllerSweepTimer->start(SweepIntervalMs);
 
     setWindowIcon(QIcon(QStringLiteral(":/IMG/zkq.png")));
     setWindowTitle(QStringLiteral("Lumetra"));
@@ -120,7 +123,6 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
         applyConvention(stored);
     else
         Q_EMIT send_combin(cnum);
-    upadte_test();
 }
 
 Widget::~Widget()
@@ -346,6 +348,8 @@ void Widget::handleDataChanged()
 
 void Widget::markForSweep(int first, int last)
 {
+    if (controllerSweepTimer && !controllerSweepTimer->isActive())
+        controllerSweepTimer->start();
     if (sweepLast < sweepFirst) {
         sweepFirst = first;
         sweepLast = last;
@@ -357,7 +361,7 @@ void Widget::markForSweep(int first, int last)
 
 void Widget::sweepControllers()
 {
-    // A table at rest costs nothing: only rows changed since the last tick are looked at.
+    // Only rows changed since the last sweep are looked at.
     if (sweepLast < sweepFirst)
         return;
     const int first = std::exchange(sweepFirst, 0);
@@ -395,4 +399,17 @@ void Widget::paintEvent(QPaintEvent *event)
     QWidget::paintEvent(event);
     QPainter painter(this);
     painter.fillRect(QRect(0, 0, width(), 21), QColor(0xB5, 0xB5, 0xB5));
+    if (!firstFrameShown) {
+        firstFrameShown = true;
+        QTimer::singleShot(0, this, &Widget::startAfterFirstFrame);
+    }
+}
+
+void Widget::startAfterFirstFrame()
+{
+    // Work the window need not wait for: the device scan walks the system's devices, the
+    // update check loads the TLS library.
+    serialPort->startWatching();
+    upadte_test();
+    Q_EMIT startupFinished();
 }
