@@ -229,8 +229,13 @@ void Widget::loadRecords(const QList<QByteArray> &records)
 {
     ruleModel->removeRows(0, ruleModel->rowCount());
     const int rows = qMin<int>(records.size(), RuleTable::RowCount);
+    QList<QStringList> decoded;
+    decoded.reserve(rows);
     for (int r = 0; r < rows; ++r)
-        processRow(r, records.at(r));
+        decoded << RuleRecord::decode(records.at(r), r, cnum);
+    // Queued, as processRow's rows are; in one go, so the model announces them once.
+    QMetaObject::invokeMethod(
+        this, [this, decoded] { RuleTable::insertReadRules(ruleModel, decoded); }, Qt::QueuedConnection);
     // Queued behind the row insertions, so the table change follows the whole table.
     QMetaObject::invokeMethod(
         this, [this] { QTimer::singleShot(0, this, &Widget::table_change); }, Qt::QueuedConnection);
