@@ -31,13 +31,18 @@ QByteArray fullRecords()
     return records;
 }
 
+int readsReported = 0;
+
 // Median seconds from pressing "Read" (answered OK at once) to the full table on screen.
+// The table on screen is already full: the read is done when the box's table has been
+// reported read and its rows are all in again.
 double medianReadSeconds(Widget &window, int runs)
 {
     auto *read = window.findChild<QPushButton *>(QStringLiteral("pushButton"));
     return medianMs(runs, [] {}, [&] {
+        const int before = readsReported;
         read->click();
-        if (!waitFor([&] { return window.ruleModel->rowCount() == RuleTable::RowCount; }, 20000))
+        if (!waitFor([&] { return readsReported > before && window.ruleModel->rowCount() == RuleTable::RowCount; }, 20000))
             qFatal("the simulated box did not send its table");
     }) / 1000.0;
 }
@@ -50,7 +55,11 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
     QTextStream out(stdout);
-    Messages::setBoxAnswerer([](const Messages::Box &) { return 0; });
+    Messages::setBoxAnswerer([](const Messages::Box &box) {
+        if (box.text == QLatin1String("Read successfully!"))
+            ++readsReported;
+        return 0;
+    });
 
     PtyBox box;
     if (!box.start()) {

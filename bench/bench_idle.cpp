@@ -1,5 +1,7 @@
 // The editor window at rest with a full table of Note rules, opened from a project file, for
-// bench/idle_cpu.sh to measure. Runs until killed, or for the seconds given.
+// bench/idle_cpu.sh to measure; with --emulator the emulator window is open too. Runs until
+// killed, or for the seconds given.
+//   bench_idle [--emulator] [seconds]
 #include "benchsupport.h"
 #include "projectfile.h"
 #include "tablestream.h"
@@ -52,9 +54,12 @@ int main(int argc, char *argv[])
     window.show();
     if (!window.openProject(path))
         qFatal("the project did not open");
+    QStringList arguments = app.arguments().mid(1);
+    if (arguments.removeAll(QStringLiteral("--emulator")) > 0)
+        window.on_pushButton_4_clicked();
     std::printf("ready\n");
     std::fflush(stdout);
-    if (argc > 1)
-        QTimer::singleShot(QString::fromLocal8Bit(argv[1]).toInt() * 1000, &app, &QApplication::quit);
+    if (!arguments.isEmpty())
+        QTimer::singleShot(arguments.first().toInt() * 1000, &app, &QApplication::quit);
     return app.exec();
 }

@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 
-PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev libusb-1.0-0-dev
+PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev libusb-1.0-0-dev libudev-dev
           librtmidi-dev jackd2 fonts-wqy-microhei lintian appstream desktop-file-utils ccache
           ola ola-python iproute2)
 

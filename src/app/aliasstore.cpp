@@ -29,6 +29,8 @@ AliasStore::AliasStore(QStandardItemModel *rules, MyTableView *view, EditHistory
 {
     runDialog = [](AliasEditDialog &dialog) { return dialog.exec(); };
     m_view->aliasSource = m_dialog;
+    // Editors open as children of the viewport: one opening while a relabel waits starts it.
+    m_view->viewport()->installEventFilter(this);
     editorTimer = new QTimer(this);
     connect(editorTimer, &QTimer::timeout, this, &AliasStore::relabelOpenEditors);
     cellTimer = new QTimer(this);
@@ -85,7 +87,7 @@ void AliasStore::readFile(const QString &path)
                           m_view->window());
     if (!m_dialog->aliases.isEmpty())
         m_dialog->loadAliasesToTable(m_dialog->aliases);
-    editorTimer->start(EditorRelabelMs);
+    relabelNextEditor();
     m_view->aliasSource = m_dialog;
 }
 
@@ -114,7 +116,7 @@ bool AliasStore::edit()
 {
     const QStringList before = aliases();
     editInDialog();
-    editorTimer->start(EditorRelabelMs);
+    relabelNextEditor();
 
     EditHistory::Step step(m_history, QStringLiteral("Aliases"));
     const QStringList after = aliases();
@@ -160,21 +162,49 @@ void AliasStore::relabelCellsStep()
     cellTimer->stop();
 }
 
+QList<QComboBox *> AliasStore::openDmxEditors() const
+{
+    QList<QComboBox *> editors;
+    const auto children = m_view->viewport()->findChildren<QComboBox *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QComboBox *editor : children) {
+        const QModelIndex index = editor->property("index").toModelIndex();
+        // An editor just closed lingers until deleted; the view no longer names it.
+        if (index.isValid() && index.column() == RuleTable::Dmx && m_view->indexWidget(index) == editor)
+            editors << editor;
+    }
+    return editors;
+}
+
+void AliasStore::relabelNextEditor()
+{
+    m_nextEditorWaits = true;
+    if (!openDmxEditors().isEmpty())
+        editorTimer->start(EditorRelabelMs);
+}
+
+void AliasStore::stopRelabelling()
+{
+    editorTimer->stop();
+    m_nextEditorWaits = false;
+}
+
 void AliasStore::relabelOpenEditors()
 {
+    const QList<QComboBox *> editors = openDmxEditors();
+    // Nothing to relabel until the user opens an editor: the timer sleeps till then.
+    if (editors.isEmpty()) {
+        editorTimer->stop();
+        return;
+    }
     const QStringList &list = aliases();
     if (list.isEmpty())
         return;
-    const int rows = m_rules->rowCount();
-    for (int row = 0; row < rows; ++row) {
-        auto *editor = qobject_cast<QComboBox *>(m_view->indexWidget(m_rules->index(row, RuleTable::Dmx)));
-        if (!editor)
-            continue;
-        editorTimer->stop();
+    for (QComboBox *editor : editors) {
+        stopRelabelling();
         const int position = editor->currentIndex();
         if (!editor->property("connected").toBool()) {
             // Once the user picks an item, relabelling must not move it under their hand.
-            connect(editor, &QComboBox::activated, editorTimer, &QTimer::stop);
+            connect(editor, &QComboBox::activated, this, &AliasStore::stopRelabelling);
             editor->installEventFilter(this);
             editor->setProperty("connected", true);
         }
@@ -187,17 +217,22 @@ void AliasStore::relabelOpenEditors()
 
 void AliasStore::forget()
 {
-    editorTimer->stop();
+    stopRelabelling();
     m_dialog->aliases = DmxAliases::emptyList();
 }
 
 bool AliasStore::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_view->viewport()) {
+        if (event->type() == QEvent::ChildAdded && m_nextEditorWaits && !editorTimer->isActive())
+            editorTimer->start(EditorRelabelMs);
+        return QObject::eventFilter(watched, event);
+    }
     // A DMX editor left: relabel the next one the user opens. Its own drop-down list
     // taking the focus is no leaving, and relabelling would rebuild the open list.
     if (event->type() == QEvent::FocusOut && watched->property("connected").toBool()
         && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
-        editorTimer->start(EditorRelabelMs);
+        relabelNextEditor();
         m_view->aliasSource = m_dialog;
     }
     return QObject::eventFilter(watched, event);

@@ -8,6 +8,7 @@
 #include <functional>
 
 class AliasEditDialog;
+class QComboBox;
 class EditHistory;
 class MyTableView;
 class QStandardItemModel;
@@ -45,21 +46,28 @@ public:
     // Rewrites the DMX column now and once more shortly after, behind rows still queued.
     void relabelCellsSoon();
     void relabelOpenEditors();
+    // The next DMX editor the user opens shows the aliases: relabelled within a tick of
+    // editorTimer, which runs only while a DMX editor is open.
+    void relabelNextEditor();
+    bool waitsForEditor() const { return m_nextEditorWaits; }
     // A read from the box drops every alias until the next edit or start.
     void forget();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    QTimer *editorTimer = nullptr;  // relabels the next DMX editor opened
+    QTimer *editorTimer = nullptr;  // relabels the DMX editor open now
     QTimer *cellTimer = nullptr;    // the second rewrite of the DMX column
     bool cellRelabelPending = false;
 
 private:
     void restore(const QStringList &aliases);
     void relabelCellsStep();
+    QList<QComboBox *> openDmxEditors() const;
+    void stopRelabelling();
 
     QStandardItemModel *m_rules;
     MyTableView *m_view;
     EditHistory *m_history;
     AliasEditDialog *m_dialog;
+    bool m_nextEditorWaits = false;
 };

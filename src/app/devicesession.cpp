@@ -82,9 +82,10 @@ void DeviceSession::updateDeviceState()
     const bool open = m_port->isOpen();
     // The notice has no button of its own: it must not outlive the link it waits on.
     if (!open)
-        m_port->busyNotice->hide();
+        m_port->busyNotice.reset();
     m_linkShownOpen = open;
     m_view->showLinkOpen(open);
+    Q_EMIT linkChanged();
 }
 
 void DeviceSession::portError(QSerialPort::SerialPortError error)
@@ -222,9 +223,7 @@ void DeviceSession::sendingFinished(bool complete)
 
 void DeviceSession::endSet()
 {
-    m_port->busyNotice->hide();
-    if (auto *bar = m_port->busyNotice->findChild<QProgressBar *>())
-        bar->setValue(0);
+    m_port->busyNotice.reset();
     if (!std::exchange(m_setRunning, false))
         return;
     updateButtons();
@@ -233,6 +232,7 @@ void DeviceSession::endSet()
 void DeviceSession::updateButtons()
 {
     m_view->enableExchanges(!m_setRunning);
+    Q_EMIT linkChanged();
 }
 
 bool DeviceSession::refuseWhileSetting()

@@ -62,6 +62,8 @@ Q_SIGNALS:
     // The link is free for the settings exchange of `type` (SettingsRecord's BreakTime,
     // MarkAfterBreak or Coefficient).
     void settingRequested(int type);
+    // The link opened or closed, or a Set started or ended.
+    void linkChanged();
 
 private:
     void tableRefused(const QString &reason);

@@ -10,9 +10,6 @@
 
 namespace {
 
-// Often enough to follow a Read byte by byte as the eye sees it, cheap enough to idle.
-constexpr int RefreshMs = 200;
-
 QLabel *addField(QHBoxLayout *layout, QWidget *parent, int stretch)
 {
     auto *label = new QLabel(parent);
@@ -26,6 +23,10 @@ QLabel *addField(QHBoxLayout *layout, QWidget *parent, int stretch)
 
 StatusLine::StatusLine(QWidget *parent) : QWidget(parent)
 {
+    m_soon = new QTimer(this);
+    m_soon->setSingleShot(true);
+    m_soon->setInterval(0);
+    connect(m_soon, &QTimer::timeout, this, &StatusLine::refresh);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     linkLabel = addField(layout, this, 3);
@@ -37,9 +38,6 @@ StatusLine::StatusLine(QWidget *parent) : QWidget(parent)
     progressBar->setMaximumWidth(200);
     progressBar->hide();
     layout->addWidget(progressBar, 1);
-    auto *timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, &StatusLine::refresh);
-    timer->start(RefreshMs);
 }
 
 void StatusLine::setSources(Sources sources)
@@ -67,4 +65,9 @@ void StatusLine::refresh()
 void StatusLine::setCheckSummary(const QString &text)
 {
     checkLabel->setText(text);
+}
+
+void StatusLine::refreshSoon()
+{
+    m_soon->start();
 }

@@ -8,12 +8,14 @@
 
 class QLabel;
 class QProgressBar;
+class QTimer;
 
 class StatusLine : public QWidget
 {
     Q_OBJECT
 public:
-    // What the line shows, asked for at each refresh.
+    // What the line shows, asked for at each refresh. The owner calls refresh() on the
+    // events that change them: nothing polls.
     struct Sources
     {
         std::function<QString()> link;         // "Not connected" or the box and its port
@@ -34,8 +36,11 @@ public:
 
 public Q_SLOTS:
     void refresh();
+    // For changes that come many to a turn of the event loop (rule edits): one refresh after them.
+    void refreshSoon();
     void setCheckSummary(const QString &text);
 
 private:
     Sources m_sources;
+    QTimer *m_soon = nullptr;
 };

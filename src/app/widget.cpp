@@ -17,6 +17,7 @@
 #include "ruletexts.h"
 #include "screenfitter.h"
 #include "ruletable.h"
+#include "serialport.h"
 #include "sharedfocusfilter.h"
 #include "tablestream.h"
 
@@ -86,9 +87,13 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
 
     refreshTimer = new QTimer(this);
     connect(refreshTimer, &QTimer::timeout, this, &Widget::handleDataChanged);
+    connect(ruleChanges, &RuleChanges::rulesChanged, this,
+            [this](int firstRow, int lastRow) { markForSweep(firstRow, lastRow); });
+    // A table at rest costs nothing: the sweep runs once, 100 ms after rows changed.
     controllerSweepTimer = new QTimer(this);
+    controllerSweepTimer->setSingleShot(true);
+    controllerSweepTimer->setInterval(SweepIntervalMs);
     connect(controllerSweepTimer, &QTimer::timeout, this, &Widget::sweepControllers);
-    controllerSweepTimer->start(SweepIntervalMs);
 
     setWindowIcon(QIcon(QStringLiteral(":/IMG/zkq.png")));
     setWindowTitle(QStringLiteral("Lumetra"));
@@ -115,7 +120,6 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
         applyConvention(stored);
     else
         Q_EMIT send_combin(cnum);
-    upadte_test();
 }
 
 Widget::~Widget()
@@ -224,12 +228,12 @@ void Widget::loadRecords(const QList<QByteArray> &records)
     ruleModel->removeRows(0, ruleModel->rowCount());
     const int rows = qMin<int>(records.size(), RuleTable::RowCount);
     // In slot order and at once: whoever reports the table (a read, an opened project) does
-    // so with every row in place.
-    for (int r = 0; r < rows; ++r) {
-        const QStringList texts = RuleTexts::decode(records.at(r), r, cnum);
-        if (!texts.isEmpty())
-            RuleTable::insertReadRule(ruleModel, r, texts);
-    }
+    // so with every row in place. One insert, so the model announces the rows once.
+    QList<QStringList> decoded;
+    decoded.reserve(rows);
+    for (int r = 0; r < rows; ++r)
+        decoded << RuleTexts::decode(records.at(r), r, cnum);
+    RuleTable::insertReadRules(ruleModel, decoded);
     QTimer::singleShot(0, this, &Widget::table_change);
 }
 
@@ -353,6 +357,8 @@ void Widget::handleDataChanged()
 
 void Widget::markForSweep(int first, int last)
 {
+    if (controllerSweepTimer && !controllerSweepTimer->isActive())
+        controllerSweepTimer->start();
     if (sweepLast < sweepFirst) {
         sweepFirst = first;
         sweepLast = last;
@@ -364,7 +370,7 @@ void Widget::markForSweep(int first, int last)
 
 void Widget::sweepControllers()
 {
-    // A table at rest costs nothing: only rows changed since the last tick are looked at.
+    // Only rows changed since the last sweep are looked at.
     if (sweepLast < sweepFirst)
         return;
     const int first = std::exchange(sweepFirst, 0);
@@ -402,4 +408,17 @@ void Widget::paintEvent(QPaintEvent *event)
     QWidget::paintEvent(event);
     QPainter painter(this);
     painter.fillRect(QRect(0, 0, width(), 21), QColor(0xB5, 0xB5, 0xB5));
+    if (!firstFrameShown) {
+        firstFrameShown = true;
+        QTimer::singleShot(0, this, &Widget::startAfterFirstFrame);
+    }
+}
+
+void Widget::startAfterFirstFrame()
+{
+    // Work the window need not wait for: the device scan walks the system's devices, the
+    // update check loads the TLS library.
+    serialPort->startWatching();
+    upadte_test();
+    Q_EMIT startupFinished();
 }

@@ -103,6 +103,8 @@ Q_SIGNALS:
     void table_change();
     void send_combin(int num);
     void cnum_change(int cnum);
+    // The window is on screen and the start-up work that waited for it has begun.
+    void startupFinished();
 
 public Q_SLOTS:
     void new_table();
@@ -167,6 +169,8 @@ protected:
 private:
     void rulesChanged(int firstRow, int lastRow, int firstColumn, int lastColumn);
     void applyConvention(int c);
+    void startAfterFirstFrame();
+    bool firstFrameShown = false;
     void sweepControllers();
     // Rows the next controller sweep looks at: only those changed since the last one.
     void markForSweep(int first, int last);
@@ -248,6 +252,7 @@ public Q_SLOTS:
     void setCheckUpdatesAtStart(bool on);
 private:
     void setupUpgrade();
+    bool startupUpdateCheckAllowed = true;  // the command line's word, taken at construction
 
     // Find bar, Go to SN, the hiding of empty rows, the rule check and the status line
     // (widget_sheet.cpp)

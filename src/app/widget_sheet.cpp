@@ -15,6 +15,7 @@
 #include "messages.h"
 #include "mytableview.h"
 #include "projectdocument.h"
+#include "rulechanges.h"
 #include "serialport.h"
 #include "statusline.h"
 #include "tablestream.h"
@@ -130,7 +131,14 @@ void Widget::setupStatusLine()
         return {};
     };
     statusLine->setSources(sources);
+    // The line follows the events that change it.
     connect(device, &DeviceSession::setProgressChanged, statusLine, &StatusLine::refresh);
+    connect(device, &DeviceSession::linkChanged, statusLine, &StatusLine::refresh);
+    connect(ruleChanges, &RuleChanges::rulesChanged, statusLine, &StatusLine::refreshSoon);
+    connect(projectDocument, &ProjectDocument::titleChanged, statusLine, &StatusLine::refresh);
+    // After the link's own handler: the block is in the receiver when the Read's share is taken.
+    connect(serialPort, &QIODevice::readyRead, statusLine, &StatusLine::refresh);
+    connect(serialPort->receiver(), &BoxReceiver::timedOut, statusLine, &StatusLine::refresh);
     statusLine->setCheckSummary(checkPanel->summary());
     connect(checkPanel, &CheckPanel::checked, statusLine, [this] {
         statusLine->setCheckSummary(checkPanel->summary());

@@ -9,8 +9,6 @@
 #include "upgrade_dialog.h"
 #include "upgradereplyroute.h"
 
-#include <QTimer>
-
 namespace {
 
 bool startupCheckAllowed = true;
@@ -28,6 +26,7 @@ QString currentVersion(const About_Dialog *about)
 
 void Widget::setupUpgrade()
 {
+    startupUpdateCheckAllowed = startupCheckAllowed;
     upgradeDialog = new upgrade_Dialog(serialPort, this);
     upgradeDialog->setMainLinkCheck([this] { return isLinkConnected(); });
     routeUpgradeReplies(serialPort, upgradeDialog);
@@ -57,12 +56,11 @@ void Widget::setCheckUpdatesAtStart(bool on)
 
 void Widget::upadte_test()
 {
-    if (!startupCheckAllowed || !AppSettings::checkUpdatesAtStart())
+    // Called once the window is up, so neither the TLS library nor a slow network holds
+    // start-up.
+    if (!startupUpdateCheckAllowed || !AppSettings::checkUpdatesAtStart())
         return;
-    // The request goes out once the window is up, so a slow network never holds start-up.
-    QTimer::singleShot(0, this, [this] {
-        (new UpdateCheckDialog(UpdateCheckDialog::Kind::Startup, currentVersion(aboutDialog), this))->start();
-    });
+    (new UpdateCheckDialog(UpdateCheckDialog::Kind::Startup, currentVersion(aboutDialog), this))->start();
 }
 
 void Widget::upadte_test2()

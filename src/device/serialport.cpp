@@ -3,31 +3,19 @@
 #include "boxreceiver.h"
 #include "common.h"
 #include "devicelist.h"
+#include "devicewatch.h"
 #include "usbscan.h"
 #include "messages.h"
 #include "settingsrecord.h"
 #include "upgradereplies.h"
 
 #include <QComboBox>
-#include <QMessageBox>
 #include <QTimer>
 
-namespace {
-
-constexpr int ScanIntervalMs = 2000;
-
-} // namespace
-
 SerialPort::SerialPort(QComboBox *deviceList, const QString &vendor, QObject *parent)
-    : BoxLink(parent),
-      busyNotice(Messages::notice(QStringLiteral("Warning"), QStringLiteral("Data is being sent..."))),
-      vendorName(vendor),
-      deviceList(deviceList)
+    : BoxLink(parent), vendorName(vendor), m_watch(new DeviceWatch(this)), deviceList(deviceList)
 {
-    initPort();
-    scanTimer = new QTimer(this);
-    connect(scanTimer, &QTimer::timeout, this, &SerialPort::initPort);
-    scanTimer->start(ScanIntervalMs);
+    connect(m_watch, &DeviceWatch::changed, this, &SerialPort::devicesChanged);
 
     connect(receiver(), &BoxReceiver::tableReceived, this, &SerialPort::showdata);
     connect(receiver(), &BoxReceiver::settingsReported, this, [this](int brk, int mab, int code) {
@@ -39,7 +27,7 @@ SerialPort::SerialPort(QComboBox *deviceList, const QString &vendor, QObject *pa
     connect(receiver(), &BoxReceiver::accepted, this, [this] { Q_EMIT sure_connect(true); });
     connect(receiver(), &BoxReceiver::settingEnd, this, &SerialPort::requestTable);
     // Whether a "download success" confirms anything is the business of the Set that waits.
-    connect(receiver(), &BoxReceiver::downloadSuccess, this, [this] { busyNotice->hide(); });
+    connect(receiver(), &BoxReceiver::downloadSuccess, this, [this] { busyNotice.reset(); });
     connect(receiver(), &BoxReceiver::eraseEnd, this, [this] { Q_EMIT send_erase(true); });
     connect(receiver(), &BoxReceiver::versionReply, this, &SerialPort::send_vesion);
     connect(receiver(), &BoxReceiver::modelReply, this, [this](const QString &model) {
@@ -49,6 +37,23 @@ SerialPort::SerialPort(QComboBox *deviceList, const QString &vendor, QObject *pa
 }
 
 SerialPort::~SerialPort() = default;
+
+void SerialPort::startWatching(bool notifications)
+{
+    if (m_watch->source() != DeviceWatch::Source::None)
+        return;
+    initPort();
+    m_watch->start(notifications);
+    scanTimer = m_watch->pollTimer();
+}
+
+void SerialPort::devicesChanged()
+{
+    // A notification names a real change: its scan must not be skipped as unchanged.
+    if (m_watch->source() == DeviceWatch::Source::Notifications)
+        m_fingerprint.clear();
+    initPort();
+}
 
 void SerialPort::initPort()
 {

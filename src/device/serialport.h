@@ -3,6 +3,7 @@
 #pragma once
 
 #include "boxlink.h"
+#include "busynotice.h"
 
 #include <QByteArray>
 #include <QList>
@@ -11,8 +12,8 @@
 
 #include <memory>
 
+class DeviceWatch;
 class QComboBox;
-class QMessageBox;
 class QTimer;
 
 class SerialPort : public BoxLink
@@ -24,6 +25,12 @@ public:
 
     bool open(QString portName, int baud);
 
+    // The first scan of the device list, then a rescan whenever the system says devices
+    // changed (every two seconds where it says nothing, or when `notifications` is false).
+    // Not in the constructor: the window calls it once its first frame is shown.
+    void startWatching(bool notifications = true);
+    DeviceWatch *deviceWatch() const { return m_watch; }
+
     // Lists a device the USB scan cannot see (the simulated box); the scan keeps it.
     void addFixedDevice(const QString &text, const QString &portName);
 
@@ -34,11 +41,12 @@ public:
     void deal_updata(QByteArray block);
     void deal_erase(QByteArray block);
 
-    std::unique_ptr<QMessageBox> busyNotice;
+    BusyNotice busyNotice;
     int breakTime = 0;
     int markAfterBreak = 0;
     int coefficientCode = 0;
     QString vendorName;
+    // The poll of the device list; null while the system's notifications drive it.
     QTimer *scanTimer = nullptr;
 
 Q_SIGNALS:
@@ -53,7 +61,9 @@ public Q_SLOTS:
     void initPort();
 
 private:
+    void devicesChanged();
 
+    DeviceWatch *m_watch = nullptr;
     // The scan is skipped while nothing was plugged or unplugged, yet runs in full at least
     // this often, for changes the fingerprint cannot see (a device's permissions).
     static constexpr int FullScanEvery = 15;

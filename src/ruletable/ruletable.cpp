@@ -22,6 +22,19 @@ void setText(QStandardItemModel *model, int row, int column, const QString &text
         model->setItem(row, column, new QStandardItem(text));
 }
 
+// Once: each setting announces every header anew.
+void setHeaderLabels(QStandardItemModel *model)
+{
+    const QStringList labels = RuleTable::headerLabels();
+    for (int c = 0; c < labels.size(); ++c) {
+        const QStandardItem *header = model->horizontalHeaderItem(c);
+        if (!header || header->text() != labels.at(c)) {
+            model->setHorizontalHeaderLabels(labels);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 namespace RuleTable {
@@ -68,7 +81,46 @@ void insertReadRule(QStandardItemModel *model, int row, const QStringList &texts
     for (int c = 1; c < ColumnCount; ++c)
         items << new QStandardItem(texts.value(c));
     model->insertRow(qMin(row, model->rowCount()), items);
-    model->setHorizontalHeaderLabels(headerLabels());
+    setHeaderLabels(model);
+}
+
+void insertReadRules(QStandardItemModel *model, const QList<QStringList> &rows)
+{
+    // Where each row would land, inserted one by one as insertReadRule does: at the end.
+    QList<QList<QStandardItem *>> cells;
+    const int start = model->rowCount();
+    bool wide = false;
+    for (int row = 0; row < rows.size(); ++row) {
+        const QStringList &texts = rows.at(row);
+        const int end = start + int(cells.size());
+        if (texts.isEmpty() || (texts.size() == 1 && end < row) || (texts.size() > 1 && row >= RowCount))
+            continue;
+        QList<QStandardItem *> items;
+        items.reserve(texts.size() == 1 ? 1 : ColumnCount);
+        items << readOnlyItem(texts.first());
+        if (texts.size() > 1) {
+            wide = true;
+            for (int c = 1; c < ColumnCount; ++c)
+                items << new QStandardItem(texts.value(c));
+        }
+        cells << items;
+    }
+    if (wide && model->columnCount() < ColumnCount)
+        model->setColumnCount(ColumnCount);
+    if (cells.isEmpty())
+        return;
+    model->insertRows(start, int(cells.size()));
+    {
+        // The rows were announced; their cells go in unannounced, as the items of a row
+        // inserted whole do.
+        const QSignalBlocker quiet(model);
+        for (int r = 0; r < cells.size(); ++r) {
+            for (int c = 0; c < cells.at(r).size(); ++c)
+                model->setItem(start + r, c, cells.at(r).at(c));
+        }
+    }
+    if (wide)
+        setHeaderLabels(model);
 }
 
 void resetRemarks(QStandardItemModel *remarks)

@@ -22,6 +22,10 @@ QStringList rowTexts(const QStandardItemModel *model, int row);
 // Inserts a row decoded from the box: ten texts for a used slot, only the SN for a free
 // one. The SN cell is never editable.
 void insertReadRule(QStandardItemModel *model, int row, const QStringList &texts);
+// The same for decoded rows 0, 1, ... in turn (entry r is row r's texts; an empty entry is
+// skipped), as one insertion: the model announces the rows once, with their cells filled
+// by the time anyone looks, instead of once a row.
+void insertReadRules(QStandardItemModel *model, const QList<QStringList> &rows);
 
 // Gives the remark model its 3072 rows, all empty.
 void resetRemarks(QStandardItemModel *remarks);

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTimer>
 
@@ -183,8 +184,12 @@ void TestDesktop::startUpdateCheckOnlyWhenWanted()
     Widget::setStartupUpdateCheckAllowed(commandLineAllows);
     Widget w;
     Widget::setStartupUpdateCheckAllowed(true);
-    // The check starts from the event loop, once the window is up.
+    // The check starts once the window's first frame is on screen, not before.
+    QSignalSpy started(&w, &Widget::startupFinished);
     QCoreApplication::processEvents();
+    QVERIFY(w.findChildren<UpdateCheckDialog *>().isEmpty());
+    w.show();
+    QVERIFY(started.wait());
     QCOMPARE(!w.findChildren<UpdateCheckDialog *>().isEmpty(), checks);
 
     // The Help menu shows the stored choice and keeps the user's.

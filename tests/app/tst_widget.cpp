@@ -1,6 +1,9 @@
 #include "about_dialog.h"
+#include "aliasstore.h"
+#include "devicewatch.h"
 #include "mainwindow.h"
 #include "ruletable.h"
+#include "serialport.h"
 #include "tableforwardrecorder.h"
 #include "testsupport.h"
 #include "ui_mainwindow.h"
@@ -32,6 +35,7 @@ private Q_SLOTS:
     void changeConventionRenamesAndStores();
     void sweepFollowsStatus();
     void burstOfChangesGivesOneRefresh();
+    void atRestNothingTicks();
     void titlesCarryTooltips();
     void tablesScrollTogether();
     void focusIsShared();
@@ -175,6 +179,36 @@ void TestWidget::burstOfChangesGivesOneRefresh()
     w.ruleModel->item(0, 1)->setText(QString());
     forwarded.settle();
     QCOMPARE(forwarded.calls.size(), 10);
+}
+
+// A window left alone with a full table, aliases in force and the start-up work done runs
+// no timer: nothing wakes the program while nothing happens. Only where the system sends
+// no device notifications does the device list's poll stay.
+void TestWidget::atRestNothingTicks()
+{
+    ScratchDir dir;
+    Widget w;
+    QStringList aliases(1024);
+    aliases[11] = QStringLiteral("Spot");
+    w.aliasStore->setAliases(aliases);
+    RuleTable::fillEmptyRules(w.ruleModel);
+    for (int r = 0; r < RuleTable::RowCount; ++r)
+        w.ruleModel->item(r, 1)->setText(QString::number(r % 1024 + 1));
+    QSignalSpy started(&w, &Widget::startupFinished);
+    w.show();
+    QVERIFY(started.wait());
+    const DeviceWatch *watch = w.serialPort->deviceWatch();
+    QCOMPARE(watch->source() == DeviceWatch::Source::Polling, !DeviceWatch::notificationsAvailable());
+    const auto ticking = [&] {
+        QStringList names;
+        for (const QTimer *timer : w.findChildren<QTimer *>()) {
+            if (timer->isActive() && timer != watch->pollTimer())
+                names << (timer->objectName().isEmpty() ? QString::fromLatin1(timer->parent()->metaObject()->className())
+                                                        : timer->objectName());
+        }
+        return names;
+    };
+    QTRY_COMPARE(ticking(), QStringList());
 }
 
 void TestWidget::titlesCarryTooltips()

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void cancelChangesNothing();
     void openDmxEditorIsRelabelled();
     void noAliasesNoRelabelling();
+    void relabelWaitsForAnEditorToOpen();
     void relabelDmxSoonRunsTwice();
     void forgetAliasesDropsThem();
     void delegateFollowsConvention();
@@ -149,8 +150,9 @@ void TestWidgetEditing::startUpReadsApplicationFolder()
     QVERIFY(user.boxes.isEmpty());
     QVERIFY(QFile::exists(path));
     QVERIFY(w.aliasDialog->aliases.isEmpty());
-    QVERIFY(w.aliasTimer->isActive());
-    QCOMPARE(w.aliasTimer->interval(), 100);
+    // The next DMX editor opened is relabelled; with none open, nothing ticks.
+    QVERIFY(w.aliasStore->waitsForEditor());
+    QVERIFY(!w.aliasTimer->isActive());
     QCOMPARE(ruleView(w)->aliasSource, w.aliasDialog);
     QVERIFY(!QFile::exists(dir.file("Aliases.txt")));
 }
@@ -257,7 +259,7 @@ void TestWidgetEditing::startUpFile()
 
     FakeUser user;
     Widget w;
-    w.aliasTimer->stop();
+    w.forgetAliases(); // no relabel waits from the start-up read
     w.aliasDialog->aliases = aliasesWith(1, "Before");
     w.readAliasesFromFile(path);
     QCOMPARE(w.aliasDialog->aliases, aliases);
@@ -265,7 +267,7 @@ void TestWidgetEditing::startUpFile()
     if (error.isEmpty()) {
         QVERIFY(user.boxes.isEmpty());
         QVERIFY(QFile::exists(path));
-        QVERIFY(w.aliasTimer->isActive());
+        QVERIFY(w.aliasStore->waitsForEditor());
     } else {
         // A file that is not UTF-8 is read all the same, and the user is told.
         const bool read = kind == "utf16";
@@ -273,7 +275,7 @@ void TestWidgetEditing::startUpFile()
         QCOMPARE(user.boxes.first().icon, read ? Messages::Icon::Warning : Messages::Icon::Critical);
         QCOMPARE(user.boxes.first().title, read ? QStringLiteral("Warning") : QStringLiteral("Error"));
         QCOMPARE(user.boxes.first().text, error);
-        QCOMPARE(w.aliasTimer->isActive(), read);
+        QCOMPARE(w.aliasStore->waitsForEditor(), read);
     }
 }
 
@@ -301,7 +303,7 @@ void TestWidgetEditing::okSavesAndRelabels()
     QCOMPARE(RuleTable::cellText(w.ruleModel, 1, 1), QStringLiteral("13"));
     QCOMPARE(RuleTable::cellText(w.ruleModel, 2, 1), QStringLiteral("12-Spot"));
     QVERIFY(RuleTable::cellText(w.ruleModel, 3, 1).isEmpty());
-    QVERIFY(w.aliasTimer->isActive());
+    QVERIFY(w.aliasStore->waitsForEditor());
 
     w.aliasStore->runDialog = typeAndClose(11, QString(), true);
     w.changmarkname();
@@ -432,6 +434,35 @@ void TestWidgetEditing::noAliasesNoRelabelling()
     QVERIFY(w.aliasTimer->isActive());
     QCOMPARE(editor->itemText(11), QStringLiteral("marker"));
     QVERIFY(!editor->property("connected").toBool());
+}
+
+// The relabel of the next DMX editor costs nothing until one opens, and stops again once
+// none is open.
+void TestWidgetEditing::relabelWaitsForAnEditorToOpen()
+{
+    ScratchDir dir;
+    Widget w;
+    RuleTable::fillEmptyRules(w.ruleModel);
+    w.ruleModel->item(4, 1)->setText("12");
+    w.aliasDialog->aliases = aliasesWith(12, "Spot");
+    w.show();
+    QVERIFY(w.aliasStore->waitsForEditor());
+    QVERIFY(!w.aliasTimer->isActive());
+
+    QComboBox *editor = openEditor(w, 4, RuleTable::Dmx);
+    QVERIFY(editor);
+    QVERIFY(w.aliasTimer->isActive());
+    QTRY_COMPARE(editor->itemText(11), QStringLiteral("12-Spot"));
+    QVERIFY(!w.aliasTimer->isActive());
+    QVERIFY(!w.aliasStore->waitsForEditor());
+
+    // Left: the next editor waits for its relabel; the closed one leaves the timer asleep.
+    QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(editor, &left);
+    QVERIFY(w.aliasStore->waitsForEditor());
+    Q_EMIT w.delegate->closeEditor(editor);
+    QTRY_VERIFY(!w.aliasTimer->isActive());
+    QVERIFY(w.aliasStore->waitsForEditor());
 }
 
 void TestWidgetEditing::relabelDmxSoonRunsTwice()

@@ -28,6 +28,7 @@
 #include <QTableView>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -577,26 +578,24 @@ void TestBoxLink::setClearsAStaleComparison()
     QVERIFY(!window->compareBar->differs(2, RuleTable::Dmx));
 }
 
+// The line follows the link, a Set and a Read as they happen, with no timer of its own.
 void TestBoxLink::statusLineShowsTheLinkAndASet()
 {
+    QVERIFY(window->statusLine->findChildren<QTimer *>().isEmpty());
     StatusLine *line = window->statusLine;
-    line->refresh();
     QCOMPARE(line->linkLabel->text(), QStringLiteral("Not connected"));
     connectToBox();
-    line->refresh();
     QVERIFY2(line->linkLabel->text().startsWith(QStringLiteral("Connected: ") + SimulatedBox),
              qPrintable(line->linkLabel->text()));
     QVERIFY(line->progressBar->isHidden());
 
     QSignalSpy stored(box.get(), &PtyBox::tableStored);
     QTest::mouseClick(button("pushButton_2"), Qt::LeftButton);
-    line->refresh();
     QVERIFY(!line->progressBar->isHidden());
     QCOMPARE(line->progressBar->format(), QStringLiteral("Set %p%"));
     QVERIFY(line->progressBar->value() < 5);
     QVERIFY(stored.wait());
     QTRY_COMPARE(boxCount(QStringLiteral("Product is configured successfully!")), 1);
-    line->refresh();
     QVERIFY(line->progressBar->isHidden());
 }
 
@@ -609,14 +608,12 @@ void TestBoxLink::statusLineShowsAReadSoFar()
 
     QTest::mouseClick(button("pushButton"), Qt::LeftButton);
     QTRY_COMPARE(window->serialPort->rxBuffer().size(), sent);
-    line->refresh();
     QVERIFY(!line->progressBar->isHidden());
     QCOMPARE(line->progressBar->format(), QStringLiteral("Read %p%"));
     QCOMPARE(line->progressBar->value(), int(sent * 100 / TableStream::Size));
 
     advance(BoxReceiver::TimeOuts::StreamGap + 1);
     QTRY_COMPARE(warnings().size(), 1);
-    line->refresh();
     QVERIFY(line->progressBar->isHidden());
 }
 

@@ -1,5 +1,6 @@
 #include "testsupport.h"
 #include "boxreceiver.h"
+#include "devicewatch.h"
 #include "serialport.h"
 #include "tablestream.h"
 
@@ -94,6 +95,7 @@ private Q_SLOTS:
     void openReportsDeviceError();
     void openEndsAnUnfinishedReception();
     void scanKeepsFixedDevice();
+    void scansOnlyOnceWatchingAndOnChanges();
     void brokenLineStaysBounded_data();
     void brokenLineStaysBounded();
 
@@ -318,13 +320,38 @@ void TestSerialPort::scanKeepsFixedDevice()
 {
     port->addFixedDevice(QStringLiteral("Quorvani ZKQ-1024 (simulated)"), QStringLiteral("/dev/pts/99"));
     list->addItem(QStringLiteral("Quorvani gone"), QStringLiteral("ttyACM9"));
-    port->initPort();
+    port->startWatching(false);
     QCOMPARE(list->findText(QStringLiteral("Quorvani gone")), -1);
     const int index = list->findText(QStringLiteral("Quorvani ZKQ-1024 (simulated)"));
     QVERIFY(index >= 0);
     QCOMPARE(list->itemData(index).toString(), QStringLiteral("/dev/pts/99"));
     QCOMPARE(port->scanTimer->interval(), 2000);
     QVERIFY(port->scanTimer->isActive());
+}
+
+// Construction costs start-up nothing it can leave for later: no scan, no notice; once
+// watching, the list follows each change the watch reports.
+void TestSerialPort::scansOnlyOnceWatchingAndOnChanges()
+{
+    QComboBox devices;
+    devices.addItem(QStringLiteral("Quorvani gone"), QStringLiteral("ttyACM9"));
+    SerialPort fresh(&devices, QStringLiteral("Quorvani"));
+    QCOMPARE(devices.count(), 1);
+    QVERIFY(!fresh.busyNotice.isBuilt());
+    QCOMPARE(fresh.deviceWatch()->source(), DeviceWatch::Source::None);
+
+    fresh.startWatching();
+    QCOMPARE(devices.count(), 0);
+    QCOMPARE(fresh.deviceWatch()->source(), DeviceWatch::notificationsAvailable() ? DeviceWatch::Source::Notifications
+                                                                                   : DeviceWatch::Source::Polling);
+    QCOMPARE(fresh.scanTimer, fresh.deviceWatch()->pollTimer());
+
+    devices.addItem(QStringLiteral("Quorvani gone"), QStringLiteral("ttyACM9"));
+    Q_EMIT fresh.deviceWatch()->changed();
+    QCOMPARE(devices.count(), 0);
+    // The link's end of a Set hides a notice only if there is one.
+    fresh.examineBlock("download success");
+    QVERIFY(!fresh.busyNotice.isBuilt());
 }
 
 void TestSerialPort::brokenLineStaysBounded_data()
