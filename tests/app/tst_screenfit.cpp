@@ -226,6 +226,8 @@ void TestScreenFit::remarkColumnKeepsItsWidth()
     QCOMPARE(again.findChild<QSplitter *>(QStringLiteral("tableSplitter"))->sizes(), kept);
     auto *remarks = again.findChild<QWidget *>(QStringLiteral("tableView_2"));
     auto *title = again.findChild<QWidget *>(QStringLiteral("label_remark"));
+    // The tables, not the status line, take the window's height.
+    QVERIFY2(remarks->height() > again.height() / 2, qPrintable(QString::number(remarks->height())));
     QTRY_COMPARE(title->width(), remarks->width());
     QCOMPARE(title->mapTo(&again, QPoint()).x(), remarks->mapTo(&again, QPoint()).x());
 }
