@@ -52,15 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The stream's records repeat a piece of the input, so they may spell any reply.
     QList<QByteArray> records;
+    QByteArray body;
     if (withStream) {
         QByteArray piece = bytes.right(recordBytes);
         if (piece.isEmpty())
             piece = QByteArray(1, '\0');
-        QByteArray body;
+        body.reserve(TableStream::RecordCount * 8 + piece.size());
         while (body.size() < TableStream::RecordCount * 8)
             body += piece;
+        // Views into the body, which outlives them: no copy per record.
+        records.reserve(TableStream::RecordCount);
         for (int k = 0; k < TableStream::RecordCount; ++k)
-            records << body.mid(k * 8, 8);
+            records << QByteArray::fromRawData(body.constData() + k * 8, 8);
     }
     const QByteArray line = bytes.left(before) + (withStream ? TableStream::build(records) : QByteArray())
         + bytes.mid(before);

@@ -23,9 +23,13 @@ void check(const QByteArray &bytes)
     const QStringList remarks = RuleTable::parseRemarks(contents.remarkText, &usable);
     if (contents.error != ProjectFile::Error::None || !contents.hasAliases)
         return;
+    // Empty remarks read back as empty without a line of their own; 3072 lines of nothing per
+    // input would only slow the search down.
     QMap<int, QString> byRow;
-    for (qsizetype r = 0; r < remarks.size(); ++r)
-        byRow.insert(int(r), remarks.at(r));
+    for (qsizetype r = 0; r < remarks.size(); ++r) {
+        if (!remarks.at(r).isEmpty())
+            byRow.insert(int(r), remarks.at(r));
+    }
     const ProjectFile::Contents again = ProjectFile::parse(ProjectFile::build(byRow, contents.stream + '\0', contents.aliases));
     if (again.error != ProjectFile::Error::None || again.stream != contents.stream || again.aliases != contents.aliases)
         std::abort();

@@ -19,13 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ++row;
     }
 
-    // The input's bytes as records, repeated to fill the table.
+    // The input's bytes as records, repeated to fill the table. The records only look into
+    // the body: 3072 copies per input would cost more than the check itself.
     QByteArray body = bytes.isEmpty() ? QByteArray(1, '\0') : bytes;
     while (body.size() < TableStream::RecordCount * 8)
         body += body;
     QList<QByteArray> records;
+    records.reserve(TableStream::RecordCount);
     for (int k = 0; k < TableStream::RecordCount; ++k)
-        records << body.mid(k * 8, 8);
+        records << QByteArray::fromRawData(body.constData() + k * 8, 8);
     const QByteArray stream = TableStream::build(records);
     if (!TableStream::fault(stream).isEmpty() || TableStream::split(stream) != records)
         std::abort();

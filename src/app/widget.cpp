@@ -156,6 +156,11 @@ void Widget::setupTables()
     remarks->horizontalHeader()->hide();
     remarks->verticalHeader()->hide();
 
+    // Rules and remarks share the width 10 : 1 until the user drags the line between them
+    // (kept with the window's place).
+    ui->tableSplitter->setStretchFactor(0, 10);
+    ui->tableSplitter->setStretchFactor(1, 1);
+
     // Row n of the remarks always sits beside row n of the rules.
     connect(rules->verticalScrollBar(), &QScrollBar::valueChanged,
             remarks->verticalScrollBar(), &QScrollBar::setValue);

@@ -30,7 +30,7 @@ void Widget::setupSheet()
     findBar = new FindBar(this);
     findBar->setObjectName(QStringLiteral("findBar"));
     // Above the column titles, so the tables keep their place under it.
-    ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->horizontalLayout_titles), findBar);
+    ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->tableSplitter), findBar);
     findBar->attach(ruleModel, remarkModel, ui->tableView, ui->tableView_2,
                     [this] { return aliasStore ? aliasStore->aliases() : QStringList(); },
                     [this] { return cnum; });
@@ -43,7 +43,7 @@ void Widget::setupSheet()
 
     checkPanel = new CheckPanel(this);
     checkPanel->setObjectName(QStringLiteral("checkPanel"));
-    ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->horizontalLayout_tables) + 1, checkPanel);
+    ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->tableSplitter) + 1, checkPanel);
     checkPanel->attach(ruleModel, ruleChanges);
     delegate->check = &checkPanel->check();
     connect(checkPanel, &CheckPanel::markersChanged, ui->tableView->viewport(), qOverload<>(&QWidget::update));
@@ -51,7 +51,7 @@ void Widget::setupSheet()
 
     compareBar = new CompareBar(this);
     compareBar->setObjectName(QStringLiteral("compareBar"));
-    ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->horizontalLayout_titles), compareBar);
+    ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->tableSplitter), compareBar);
     compareBar->attach(ruleModel, ruleChanges, [this] { return ui->tableView->currentIndex().row(); }, [this] { return cnum; });
     delegate->isDifferent = [this](int row, int column) { return compareBar->differs(row, column); };
     connect(compareBar, &CompareBar::differencesChanged, ui->tableView->viewport(), qOverload<>(&QWidget::update));

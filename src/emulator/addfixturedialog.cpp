@@ -11,9 +11,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPixmap>
 #include <QPersistentModelIndex>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,6 +28,7 @@ QLabel, QCheckBox { color: #C9A227; }
 QLabel#heading { font-weight: bold; }
 QListWidget, QLineEdit, QComboBox { background-color: #262626; color: #e6e6e6; border: 1px solid #4a4a4a; }
 QListWidget::item:selected { background-color: #4a3d12; color: #ffffff; }
+QListWidget::item:disabled { color: #8a8a8a; }
 QComboBox QAbstractItemView { background-color: #262626; color: #e6e6e6; selection-background-color: #4a3d12; }
 QPushButton { color: #C9A227; border: 1px solid #5c4b16; border-radius: 4px; padding: 4px 14px;
               background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3d3d3d, stop:1 #1f1f1f); }
@@ -32,6 +36,24 @@ QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #
 QPushButton:pressed { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1f1f1f, stop:1 #3d3d3d); }
 QLabel#label_7 { border: 1px solid #4a4a4a; background-color: #101010; }
 )";
+
+// A selected channel's text cut with "..." to the room it gets, so that the row's remove
+// button always shows; the whole text stays the label's text and its tool tip.
+class ElidingLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(),
+                              fontMetrics().elidedText(text(), Qt::ElideRight, area.width()), foregroundRole());
+    }
+};
 
 const QString colourNames[] = {QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"),
                                QStringLiteral("Brightness")};
@@ -243,7 +265,7 @@ void AddFixtureDialog::refillAvailable()
     QStringList texts;
     texts.reserve(selection.available().size());
     for (const ChannelInfo &channel : selection.available())
-        texts << ChannelSelection::itemText(channel);
+        texts << selection.shownText(channel);
     availableChannelsList->addItems(texts);
 }
 
@@ -257,8 +279,8 @@ void AddFixtureDialog::refillSelected()
 void AddFixtureDialog::insertSelectedRow(int at, const ChannelInfo &channel)
 {
     auto *row = new QWidget;
-    const QString text = ChannelSelection::itemText(channel);
-    auto *label = new QLabel(text, row);
+    const QString text = selection.shownText(channel);
+    auto *label = new ElidingLabel(text, row);
     label->setToolTip(text);
     auto *x = new QPushButton(QStringLiteral("X"), row);
     x->setFixedSize(23, 23);
@@ -275,14 +297,28 @@ void AddFixtureDialog::insertSelectedRow(int at, const ChannelInfo &channel)
     connect(x, &QPushButton::clicked, this, [this, x] { removeSelected(x); });
 }
 
+int AddFixtureDialog::availableIndexOf(const QListWidgetItem *item) const
+{
+    const int row = availableChannelsList->row(item);
+    if (row < 0 || !(item->flags() & Qt::ItemIsEnabled))
+        return -1;
+    int index = 0;
+    for (int r = 0; r < row; ++r)
+        index += (availableChannelsList->item(r)->flags() & Qt::ItemIsEnabled) ? 1 : 0;
+    return index;
+}
+
 void AddFixtureDialog::addAvailable(QListWidgetItem *item)
 {
-    const int index = availableChannelsList->row(item);
+    const int index = availableIndexOf(item);
     if (index < 0 || index >= selection.available().size())
         return;
     releasedSNs.removeOne(ChannelSelection::snNumber(selection.available().at(index).sn, 0));
     const int at = selection.select(index);
-    delete availableChannelsList->takeItem(index);
+    // The taken row stays in place, greyed and inert, until the list is next filled: the
+    // rows below must not move up under the pointer, or a double-click down the list would
+    // take every other channel.
+    item->setFlags(Qt::NoItemFlags);
     insertSelectedRow(at, selection.selected().at(at));
     scrollTarget = QPersistentModelIndex(selectedChannelsList->model()->index(at, 0));
     scrollTimer->start();
@@ -300,8 +336,12 @@ void AddFixtureDialog::removeSelected(QPushButton *xButton)
     if (index < 0)
         return;
     const QString sn = selection.selected().at(index).sn;
-    const int at = selection.release(index);
-    availableChannelsList->insertItem(at, ChannelSelection::itemText(selection.available().at(at)));
+    selection.release(index);
+    // Refilled in SN order, which also drops the rows taken earlier; the list keeps its place.
+    const int scrolled = availableChannelsList->verticalScrollBar()->value();
+    refillAvailable();
+    availableChannelsList->doItemsLayout();
+    availableChannelsList->verticalScrollBar()->setValue(scrolled);
     // An SN-less channel has nothing to release.
     if (ChannelSelection::snNumber(sn, -1) >= 0)
         releasedSNs.append(ChannelSelection::snNumber(sn, -1));

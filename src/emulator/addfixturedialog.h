@@ -79,6 +79,9 @@ public Q_SLOTS:
 
 private:
     QPersistentModelIndex scrollTarget;
+    // Where an available row's channel is among the channels still available; -1 for a
+    // row already taken.
+    int availableIndexOf(const QListWidgetItem *item) const;
     void addAvailable(QListWidgetItem *item);
     void removeSelected(QPushButton *xButton);
     void insertSelectedRow(int at, const ChannelInfo &channel);

@@ -10,6 +10,16 @@ QString ChannelSelection::itemText(const ChannelInfo &channel)
     return QStringLiteral("SN: %1, DMX CH: %2, Remark: %3").arg(channel.sn).arg(channel.dmxCH).arg(channel.remark);
 }
 
+QString ChannelSelection::shownText(const ChannelInfo &channel) const
+{
+    const QString alias = aliasOf(channel.dmxCH);
+    if (alias.isEmpty())
+        return itemText(channel);
+    // In one pass, so that a "%" in an alias or remark stays as it is.
+    return QStringLiteral("SN: %1, DMX CH: %2-%3, Remark: %4")
+        .arg(channel.sn, QString::number(channel.dmxCH), alias, channel.remark);
+}
+
 int ChannelSelection::snNumber(const QString &sn, int none)
 {
     bool ok = false;
@@ -21,11 +31,18 @@ void ChannelSelection::fill(const QList<QList<QString>> &rows, const std::functi
 {
     availableChannels.clear();
     availableChannels.reserve(rows.size());
+    aliases.clear();
     for (const QList<QString> &row : rows) {
         const QString sn = row.value(0);
+        const QString dmx = row.value(1);
+        const int channel = RuleMirror::ruleDmxChannel(dmx);
+        // A cell in its alias form reads "12-Front"; only that form names an alias.
+        const QString prefix = QString::number(channel) + QLatin1Char('-');
+        if (channel > 0 && dmx.startsWith(prefix) && dmx.size() > prefix.size())
+            aliases.insert(channel, dmx.mid(prefix.size()));
         if (!sn.isEmpty() && snUsed && snUsed(sn))
             continue;
-        availableChannels.append({sn, RuleMirror::ruleDmxChannel(row.value(1)), row.value(2)});
+        availableChannels.append({sn, channel, row.value(2)});
     }
 }
 

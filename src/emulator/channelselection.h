@@ -4,6 +4,7 @@
 
 #include "fixturerecords.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,11 +16,17 @@ class ChannelSelection
 public:
     // The text a channel is shown with: "SN: 12, DMX CH: 40, Remark: Front".
     static QString itemText(const ChannelInfo &channel);
+    // The same with the channel's alias beside its number, as its DMX cell shows it:
+    // "SN: 12, DMX CH: 40-Front wash, Remark: Front".
+    QString shownText(const ChannelInfo &channel) const;
+    // The alias the rule rows last filled in gave a channel; empty for none.
+    QString aliasOf(int channel) const { return aliases.value(channel); }
     // The SN of a channel as a number; `none` when its text holds no number.
     static int snNumber(const QString &sn, int none);
 
     // The available channels become the rule rows [SN text, DMX cell text, remark] in order,
-    // less the rows whose SN another fixture uses.
+    // less the rows whose SN another fixture uses. The aliases of the DMX cells (every row's,
+    // used or not) are kept for the texts the channels are shown with.
     void fill(const QList<QList<QString>> &rows, const std::function<bool(const QString &)> &snUsed);
     void setAvailable(const QList<ChannelInfo> &channels) { availableChannels = channels; }
     void setSelected(const QList<ChannelInfo> &channels) { selectedChannels = channels; }
@@ -46,4 +53,5 @@ public:
 private:
     QList<ChannelInfo> availableChannels;
     QList<ChannelInfo> selectedChannels;
+    QHash<int, QString> aliases;
 };

@@ -70,6 +70,32 @@ void setWindowState(const QString &key, const WindowState &state)
     settings.setValue(key + QStringLiteral("Maximized"), state.maximized);
 }
 
+QList<int> splitterSizes(const QString &key, const QString &name)
+{
+    QSettings settings = settingsFile();
+    settings.beginGroup(QStringLiteral("windows"));
+    QList<int> sizes;
+    // A hand-edited or damaged entry counts as never kept.
+    for (const QString &text : settings.value(key + QLatin1Char('.') + name).toStringList()) {
+        bool ok = false;
+        const int size = text.trimmed().toInt(&ok);
+        if (!ok || size < 0)
+            return {};
+        sizes << size;
+    }
+    return sizes;
+}
+
+void setSplitterSizes(const QString &key, const QString &name, const QList<int> &sizes)
+{
+    QSettings settings = settingsFile();
+    settings.beginGroup(QStringLiteral("windows"));
+    QStringList texts;
+    for (const int size : sizes)
+        texts << QString::number(size);
+    settings.setValue(key + QLatin1Char('.') + name, texts);
+}
+
 QStringList recentFiles()
 {
     return settingsFile().value(QStringLiteral("recentFiles")).toStringList();

@@ -1,6 +1,7 @@
 // The application settings file "./config.ini", read afresh on every use.
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QStringList>
 
@@ -20,6 +21,9 @@ struct WindowState
 };
 WindowState windowState(const QString &key);
 void setWindowState(const QString &key, const WindowState &state);
+// Sizes of a window's splitter `name`, under windows/<key>.<name>; empty when never kept.
+QList<int> splitterSizes(const QString &key, const QString &name);
+void setSplitterSizes(const QString &key, const QString &name, const QList<int> &sizes);
 QStringList recentFiles();           // default none
 void setRecentFiles(const QStringList &paths);
 QString midiInput();                 // the chosen MIDI input by name; default none

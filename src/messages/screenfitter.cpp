@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QSplitter>
 #include <QWidget>
 #include <QWindow>
 
@@ -47,6 +48,27 @@ void place(QWidget *window, const QRect &geometry)
         window->setGeometry(geometry);
 }
 
+// The named splitters of the window itself (not of windows inside it).
+QList<QSplitter *> splittersOf(const QWidget *window)
+{
+    QList<QSplitter *> own;
+    for (QSplitter *splitter : window->findChildren<QSplitter *>()) {
+        if (!splitter->objectName().isEmpty() && splitter->window() == window)
+            own << splitter;
+    }
+    return own;
+}
+
+// After the window has its size, so that the kept sizes are not spread out again.
+void restoreSplitters(const QWidget *window, const QString &key)
+{
+    for (QSplitter *splitter : splittersOf(window)) {
+        const QList<int> sizes = AppSettings::splitterSizes(key, splitter->objectName());
+        if (sizes.size() == splitter->count())
+            splitter->setSizes(sizes);
+    }
+}
+
 void restoreOrFit(QWidget *window)
 {
     const QString key = window->property(KeyProperty).toString();
@@ -59,8 +81,11 @@ void restoreOrFit(QWidget *window)
                                                    window->minimumSize()));
             if (saved.maximized)
                 window->setWindowState(window->windowState() | Qt::WindowMaximized);
-            return;
+        } else {
+            ScreenFitter::fit(window);
         }
+        restoreSplitters(window, key);
+        return;
     }
     ScreenFitter::fit(window);
 }
@@ -72,6 +97,8 @@ void keep(const QWidget *window)
         return;
     const bool maximized = window->isMaximized() || window->isFullScreen();
     AppSettings::setWindowState(key, {maximized ? window->normalGeometry() : window->geometry(), maximized});
+    for (const QSplitter *splitter : splittersOf(window))
+        AppSettings::setSplitterSizes(key, splitter->objectName(), splitter->sizes());
 }
 
 } // namespace

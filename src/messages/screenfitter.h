@@ -13,8 +13,8 @@ class ScreenFitter : public QObject
 public:
     // Watches every window of the application from now on; once per application.
     static void install();
-    // `window` comes back where it was, from `key` in ./config.ini; it is kept there
-    // whenever it hides (closing hides it too).
+    // `window` comes back where it was, from `key` in ./config.ini, with the sizes of its
+    // named splitters; they are kept there whenever it hides (closing hides it too).
     static void remember(QWidget *window, const QString &key);
     // Moves and shrinks a shown window into the screen it is on.
     static void fit(QWidget *window);

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QSplitter>
 #include <QWindow>
 
 // Run once on a 1280 x 720 screen and once on 1920 x 1080 at twice the scale (see the
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void everyButtonOnScreen();
     void windowsComeBackWhereTheyWere();
     void windowOfAGoneScreenComesBackOnThisOne();
+    void remarkColumnKeepsItsWidth();
 };
 
 namespace {
@@ -188,6 +190,46 @@ void TestScreenFit::windowOfAGoneScreenComesBackOnThisOne()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.screen()->availableGeometry().contains(w.frameGeometry()));
+}
+
+// The line between the rules and the remarks is where the user left it, and the Remark title
+// stays over the remarks.
+void TestScreenFit::remarkColumnKeepsItsWidth()
+{
+    ScratchDir dir;
+    FakeUser user;
+    QList<int> kept;
+    QRect place;
+    {
+        Widget w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *splitter = w.findChild<QSplitter *>(QStringLiteral("tableSplitter"));
+        QVERIFY(splitter);
+        place = w.geometry();
+        const QList<int> first = splitter->sizes();
+        QCOMPARE(first.size(), 2);
+        QVERIFY2(first.at(0) > 5 * first.at(1), "rules and remarks start at 10 : 1");
+        const int total = first.at(0) + first.at(1);
+        splitter->setSizes({total * 3 / 5, total - total * 3 / 5});
+        kept = splitter->sizes();
+        QVERIFY(kept != first);
+        w.close();
+    }
+    QSettings file(QStringLiteral("./config.ini"), QSettings::IniFormat);
+    QVERIFY(file.contains(QStringLiteral("windows/mainWindow.tableSplitter")));
+
+    Widget again;
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QCOMPARE(again.geometry(), place);
+    QCOMPARE(again.findChild<QSplitter *>(QStringLiteral("tableSplitter"))->sizes(), kept);
+    auto *remarks = again.findChild<QWidget *>(QStringLiteral("tableView_2"));
+    auto *title = again.findChild<QWidget *>(QStringLiteral("label_remark"));
+    // The tables, not the status line, take the window's height.
+    QVERIFY2(remarks->height() > again.height() / 2, qPrintable(QString::number(remarks->height())));
+    QTRY_COMPARE(title->width(), remarks->width());
+    QCOMPARE(title->mapTo(&again, QPoint()).x(), remarks->mapTo(&again, QPoint()).x());
 }
 
 QTEST_MAIN(TestScreenFit)

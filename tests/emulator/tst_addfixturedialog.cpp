@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 #include <QTimer>
 #include <QSignalSpy>
@@ -21,11 +22,29 @@ using Rows = QList<QList<QString>>;
 
 const Rows rules = {{"3", "1", "Front, left"}, {"5", "4-Back", "Stage: left: low"}, {"12", "2", ""}, {"20", "3", "r20"}};
 
+// A real double-click: press, release, then the double-click event and its release.
+void doubleClickAt(QWidget *widget, QPoint place)
+{
+    QTest::mousePress(widget, Qt::LeftButton, {}, place);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, place);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, place);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, place);
+}
+
 void doubleClick(QListWidget *list, int row)
 {
     QListWidgetItem *item = list->item(row);
     QVERIFY(item);
     emit list->itemDoubleClicked(item);
+}
+
+// Rows still to be taken; a taken row stays greyed in its place until the list is refilled.
+int offeredCount(const QListWidget *list)
+{
+    int count = 0;
+    for (int i = 0; i < list->count(); ++i)
+        count += (list->item(i)->flags() & Qt::ItemIsEnabled) ? 1 : 0;
+    return count;
 }
 
 int rowOf(QListWidget *list, const QString &text)
@@ -59,6 +78,14 @@ QStringList entries(const QComboBox *box)
     QStringList list;
     for (int i = 0; i < box->count(); ++i)
         list << box->itemText(i);
+    return list;
+}
+
+QStringList sns(const QList<ChannelInfo> &channels)
+{
+    QStringList list;
+    for (const ChannelInfo &channel : channels)
+        list << channel.sn;
     return list;
 }
 
@@ -97,14 +124,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.resetDialog(rules);
         QCOMPARE(dialog.availableChannelsList->count(), 4);
-        QCOMPARE(dialog.availableChannelsList->item(1)->text(), QStringLiteral("SN: 5, DMX CH: 4, Remark: Stage: left: low"));
+        QCOMPARE(dialog.availableChannelsList->item(1)->text(), QStringLiteral("SN: 5, DMX CH: 4-Back, Remark: Stage: left: low"));
 
         doubleClick(dialog.availableChannelsList, 3);   // SN 20
         doubleClick(dialog.availableChannelsList, 0);   // SN 3
-        doubleClick(dialog.availableChannelsList, 1);   // SN 12 goes between them
+        doubleClick(dialog.availableChannelsList, 2);   // SN 12 goes between them
         QCOMPARE(selectedTexts(dialog), (QStringList{"SN: 3, DMX CH: 1, Remark: Front, left",
                                                      "SN: 12, DMX CH: 2, Remark: ", "SN: 20, DMX CH: 3, Remark: r20"}));
-        QCOMPARE(dialog.availableChannelsList->count(), 1);
+        QCOMPARE(offeredCount(dialog.availableChannelsList), 1);
+        QCOMPARE(dialog.availableChannelsList->count(), 4);
+        doubleClick(dialog.availableChannelsList, 0);   // taken already: nothing happens
+        QCOMPARE(dialog.selectedChannelsList->count(), 3);
 
         dialog.redComboBox->setCurrentText(QStringLiteral("DMX CH: 2"));
         QCOMPARE(entries(dialog.greenComboBox), (QStringList{"", "DMX CH: 1", "DMX CH: 3"}));
@@ -113,7 +143,9 @@ private slots:
         clickX(dialog, 1);   // the row whose channel Red shows
         QCOMPARE(dialog.redComboBox->currentText(), QString());
         QCOMPARE(dialog.releasedSNs, QList<int>{12});
-        QCOMPARE(dialog.availableChannelsList->item(0)->text(), QStringLiteral("SN: 5, DMX CH: 4, Remark: Stage: left: low"));
+        // Refilled in SN order, without the rows taken before.
+        QCOMPARE(dialog.availableChannelsList->count(), 2);
+        QCOMPARE(dialog.availableChannelsList->item(0)->text(), QStringLiteral("SN: 5, DMX CH: 4-Back, Remark: Stage: left: low"));
         QCOMPARE(dialog.availableChannelsList->item(1)->text(), QStringLiteral("SN: 12, DMX CH: 2, Remark: "));
         doubleClick(dialog.availableChannelsList, 1);   // added back: no longer released
         QVERIFY(dialog.releasedSNs.isEmpty());
@@ -131,6 +163,72 @@ private slots:
         QCOMPARE(dialog.selectedChannelsList->count(), 0);
     }
 
+    // With the pointer moved down one row after each double-click, each channel is taken in
+    // turn: the list must not shift under the pointer.
+    void doubleClicksDownTheListTakeEachChannel()
+    {
+        AddFixtureDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.resetDialog(rules);
+        QListWidget *list = dialog.availableChannelsList;
+        QList<QPoint> places;
+        for (int row = 0; row < 3; ++row)
+            places << list->visualItemRect(list->item(row)).center();
+        for (const QPoint &place : std::as_const(places))
+            doubleClickAt(list->viewport(), place);
+        QCOMPARE(sns(dialog.getSelectedChannels()), (QStringList{"3", "5", "12"}));
+        QCOMPARE(offeredCount(list), 1);
+        QCOMPARE(list->itemAt(places.at(2))->text(), QStringLiteral("SN: 12, DMX CH: 2, Remark: "));
+        doubleClickAt(list->viewport(), places.at(1));   // a taken row stays taken
+        QCOMPARE(dialog.getSelectedChannels().size(), 3);
+    }
+
+    // Each channel shows its alias beside its number, as its DMX cell does, in both lists and
+    // when a fixture is edited; a "%" in an alias or remark is kept as typed.
+    void channelsShowTheirAlias()
+    {
+        const Rows aliased = {{"3", "1", "Front, left"}, {"5", "4-Back 50%", "100%1"}, {"7", "9-", ""}};
+        AddFixtureDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.resetDialog(aliased);
+        QCOMPARE(dialog.availableChannelsList->item(1)->text(), QStringLiteral("SN: 5, DMX CH: 4-Back 50%, Remark: 100%1"));
+        QCOMPARE(dialog.availableChannelsList->item(2)->text(), QStringLiteral("SN: 7, DMX CH: 9, Remark: "));
+        doubleClick(dialog.availableChannelsList, 1);
+        QCOMPARE(selectedTexts(dialog), QStringList{"SN: 5, DMX CH: 4-Back 50%, Remark: 100%1"});
+        QCOMPARE(dialog.getSelectedChannels().at(0).dmxCH, 4);
+        QCOMPARE(dialog.getSelectedChannels().at(0).remark, QStringLiteral("100%1"));
+
+        // Editing: the fixture's own channels are not offered, yet show their alias.
+        GlobalData::instance().addPermanentlyUsedSN(QStringLiteral("5"));
+        dialog.resetDialog33(aliased);
+        dialog.setChannelBindings2({{QStringLiteral("5"), 4, QStringLiteral("100%1")}});
+        QCOMPARE(selectedTexts(dialog), QStringList{"SN: 5, DMX CH: 4-Back 50%, Remark: 100%1"});
+    }
+
+    // However long a channel's text, its remove button lies inside the list's visible width.
+    void removeButtonsNeedNoSidewaysScroll()
+    {
+        const Rows wordy = {{"3", "1-" + QString(80, QLatin1Char('A')), QString(200, QLatin1Char('r'))}};
+        AddFixtureDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.resetDialog(wordy);
+        doubleClick(dialog.availableChannelsList, 0);
+        QListWidget *list = dialog.selectedChannelsList;
+        QWidget *row = list->itemWidget(list->item(0));
+        QVERIFY(row);
+        auto *x = row->findChild<QPushButton *>();
+        // The row is placed once the list lays it out.
+        const auto shown = [&] { return QRect(x->mapTo(list->viewport(), QPoint(0, 0)), x->size()); };
+        QTRY_VERIFY2_WITH_TIMEOUT(x->isVisible() && list->viewport()->rect().contains(shown()),
+                                  qPrintable(QStringLiteral("X at %1 %2 wide; the list shows %3")
+                                                 .arg(shown().x()).arg(shown().width()).arg(list->viewport()->width())),
+                                  2000);
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    }
+
     void okNeedsANameAndRegisters()
     {
         FakeUser user;
@@ -139,7 +237,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.resetDialog(rules);
         doubleClick(dialog.availableChannelsList, 0);
-        doubleClick(dialog.availableChannelsList, 0);
+        doubleClick(dialog.availableChannelsList, 1);
         dialog.greenComboBox->setCurrentText(QStringLiteral("DMX CH: 4"));
         QTest::mouseClick(dialog.pushButton, Qt::LeftButton);
         QCOMPARE(user.texts(), QStringList{QStringLiteral("Please enter a fixture name.")});

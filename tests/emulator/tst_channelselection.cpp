@@ -35,6 +35,11 @@ private slots:
         QCOMPARE(selection.available().at(1).remark, QStringLiteral("Stage: left"));
         QCOMPARE(ChannelSelection::itemText(selection.available().at(0)),
                  QStringLiteral("SN: 3, DMX CH: 12, Remark: Front, left"));
+        // Shown with the alias its DMX cell carries; "15" and "x" carry none.
+        QCOMPARE(selection.shownText(selection.available().at(0)), QStringLiteral("SN: 3, DMX CH: 12-Front, Remark: Front, left"));
+        QCOMPARE(selection.aliasOf(12), QStringLiteral("Front"));
+        QCOMPARE(selection.shownText(selection.available().at(2)), QStringLiteral("SN: , DMX CH: 7, Remark: r"));
+        QCOMPARE(selection.aliasOf(15), QString());
     }
 
     void selectKeepsSnOrder_data()

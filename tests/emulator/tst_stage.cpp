@@ -636,7 +636,7 @@ private slots:
             Messages::setDialogAnswerer([&](QDialog &d) {
                 auto &dialog = static_cast<AddFixtureDialog &>(d);
                 for (int k = 0; k < 4; ++k)
-                    emit dialog.availableChannelsList->itemDoubleClicked(dialog.availableChannelsList->item(0));
+                    emit dialog.availableChannelsList->itemDoubleClicked(dialog.availableChannelsList->item(k));
                 const int first = 40 * i + 10;
                 dialog.redComboBox->setCurrentText(QStringLiteral("DMX CH: %1").arg(first));
                 dialog.greenComboBox->setCurrentText(QStringLiteral("DMX CH: %1").arg(first + 10));
