@@ -222,8 +222,17 @@ void Widget::loadRecords(const QList<QByteArray> &records)
 {
     ruleModel->removeRows(0, ruleModel->rowCount());
     const int rows = qMin<int>(records.size(), RuleTable::RowCount);
-    // In slot order and at once: whoever reports the table (a read, an opened project) does
-    // so with every row in place.
+    for (int r = 0; r < rows; ++r)
+        processRow(r, records.at(r));
+    // Queued behind the row insertions, so the table change follows the whole table.
+    QMetaObject::invokeMethod(
+        this, [this] { QTimer::singleShot(0, this, &Widget::table_change); }, Qt::QueuedConnection);
+}
+
+void Widget::loadRecordsAtOnce(const QList<QByteArray> &records)
+{
+    ruleModel->removeRows(0, ruleModel->rowCount());
+    const int rows = qMin<int>(records.size(), RuleTable::RowCount);
     for (int r = 0; r < rows; ++r) {
         const QStringList texts = RuleTexts::decode(records.at(r), r, cnum);
         if (!texts.isEmpty())
