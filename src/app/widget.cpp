@@ -228,16 +228,35 @@ void Widget::processRow(int row, QByteArray record)
         Qt::QueuedConnection);
 }
 
-void Widget::loadRecords(const QList<QByteArray> &records)
+static QList<QStringList> decodedRows(const QList<QByteArray> &records, int rows, int cnum)
 {
-    ruleModel->removeRows(0, ruleModel->rowCount());
-    const int rows = qMin<int>(records.size(), RuleTable::RowCount);
-    // In slot order and at once: whoever reports the table (a read, an opened project) does
-    // so with every row in place. One insert, so the model announces the rows once.
     QList<QStringList> decoded;
     decoded.reserve(rows);
     for (int r = 0; r < rows; ++r)
         decoded << RuleTexts::decode(records.at(r), r, cnum);
+    return decoded;
+}
+
+void Widget::loadRecords(const QList<QByteArray> &records)
+{
+    ruleModel->removeRows(0, ruleModel->rowCount());
+    const int rows = qMin<int>(records.size(), RuleTable::RowCount);
+    const QList<QStringList> decoded = decodedRows(records, rows, cnum);
+    // Queued, as processRow's rows are (the file's aliases relabel them first); in one go, so
+    // the model announces them once.
+    QMetaObject::invokeMethod(
+        this, [this, decoded] { RuleTable::insertReadRules(ruleModel, decoded); }, Qt::QueuedConnection);
+    // Queued behind the row insertions, so the table change follows the whole table.
+    QMetaObject::invokeMethod(
+        this, [this] { QTimer::singleShot(0, this, &Widget::table_change); }, Qt::QueuedConnection);
+}
+
+void Widget::loadRecordsAtOnce(const QList<QByteArray> &records)
+{
+    ruleModel->removeRows(0, ruleModel->rowCount());
+    const int rows = qMin<int>(records.size(), RuleTable::RowCount);
+    // At once: whoever reports the table (a read) does so with every row in place.
+    const QList<QStringList> decoded = decodedRows(records, rows, cnum);
     RuleTable::insertReadRules(ruleModel, decoded);
     QTimer::singleShot(0, this, &Widget::table_change);
 }

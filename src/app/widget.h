@@ -80,10 +80,12 @@ public:
     // Builds the table stream into tableStream; 0 refused, 1 written to the box, 2 built only.
     int send_ini(int mode);
     void processRow(int row, QByteArray record);
-    // Replaces the rule rows with decoded records (the first 3072), all in on return, and
-    // announces the new table at the next turn: what a read from the box and an opened
-    // project share.
+    // Replaces the rule rows with decoded records (the first 3072) and announces the new
+    // table once they are in: what an opened project uses.
     void loadRecords(const QList<QByteArray> &records);
+    // The same with every row in on return (a table from the box is reported with its rows
+    // in place); the announcement still comes at the next turn.
+    void loadRecordsAtOnce(const QList<QByteArray> &records);
     void showMsgBox(QString text);
     // The window's colours: a palette made from #4F4F4F, filling its background.
     void applyLook();

@@ -56,7 +56,7 @@ void Widget::enableExchanges(bool enabled)
 
 void Widget::showBoxTable(const QList<QByteArray> &records)
 {
-    loadRecords(records);
+    loadRecordsAtOnce(records);
     projectDocument->tableFromBox();
 }
 

@@ -1,3 +1,4 @@
+#include "bk_tim_dialog.h"
 #include "devicesession.h"
 #include "devicesessionview.h"
 #include "edithistory.h"
