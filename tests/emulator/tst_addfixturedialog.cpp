@@ -1,6 +1,6 @@
 // The add-fixture dialog with real clicks: channel lists, colour selectors, "Ok" and "Cancel"
 // against the registry, and pictures copied into the pix folder.
-#include "../app/testsupport.h"
+#include "../support/testsupport.h"
 
 #include "addfixturedialog.h"
 #include "globaldata.h"

@@ -2,8 +2,8 @@
 // Art-Net and E1.31 plugins, read back through OLA's own client and compared with the
 // monitor's simulation. As root the test runs in a network namespace of its own (loopback
 // and a virtual Ethernet pair), so OLA's fixed ports meet no other program.
-#include "../app/testsupport.h"
-#include "../simulation/ruleset.h"
+#include "../support/testsupport.h"
+#include "ruleset.h"
 #include "recordingsink.h"
 
 #include "dmxoutlink.h"

@@ -1,8 +1,8 @@
 // The emulator's DMX output heard by the test's own UDP receiver on 127.0.0.1: frames after
 // a key press and along a fade, the refresh at rest, the 44 Hz cap in a fader sweep, the
 // sACN termination, Blackout and Release all, the settings dialog, and a socket that fails.
-#include "../app/testsupport.h"
-#include "../simulation/ruleset.h"
+#include "../support/testsupport.h"
+#include "ruleset.h"
 #include "dmxnetdecoder.h"
 #include "recordingsink.h"
 

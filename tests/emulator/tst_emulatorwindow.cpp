@@ -1,6 +1,6 @@
 // The emulator window's wiring: its controls, the Emulator menu, what the main window
 // carries over to it, the message panel and the fixture details.
-#include "../app/testsupport.h"
+#include "../support/testsupport.h"
 
 #include "aliasstore.h"
 #include "fixturedetailsdialog.h"

@@ -1,5 +1,5 @@
 // The emulator window's File menu: fixture projects opened, saved and renewed.
-#include "../app/testsupport.h"
+#include "../support/testsupport.h"
 
 #include "fixturedetailsdialog.h"
 #include "fixtureitem.h"

@@ -1,6 +1,6 @@
 // The play surface end to end: the emulator window connects to a destination of a JACK
 // server of the test's own, and a fader move and a key click arrive there as bytes.
-#include "../app/testsupport.h"
+#include "../support/testsupport.h"
 
 #include "jackserver.h"
 #include "keyboardwidget.h"

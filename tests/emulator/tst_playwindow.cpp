@@ -1,7 +1,7 @@
 // The emulator window's play surface: senders and their bytes through a recording MIDI
 // service, Connect and Disconnect, the device and channel lists, fader states and moves,
 // key colours and labels, held notes released, and the surface built only when shown.
-#include "../app/testsupport.h"
+#include "../support/testsupport.h"
 
 #include "faderstrip.h"
 #include "keyboardwidget.h"

@@ -2,7 +2,7 @@
 // is sent, logged and published (registry, details panel, stage), the fade timer stepped
 // with the test's clock, the reset of a new rig, and the DMX monitor's window. The
 // decisions themselves are tested on the engine (tst_emulatorengine).
-#include "../app/testsupport.h"
+#include "../support/testsupport.h"
 #include "ruleset.h"
 #include "recordingsink.h"
 

@@ -1,6 +1,6 @@
 // The emulator's stage with real mouse events on an offscreen window: adding and editing
 // fixtures, background pictures and their handles, the details panel and its button.
-#include "../app/testsupport.h"
+#include "../support/testsupport.h"
 
 #include "addfixturedialog.h"
 #include "fixturedetailsdialog.h"
