@@ -225,7 +225,7 @@ int main(int argc, char *argv[])
         window.extractColumnsDataToMember();
         window.coefficient = 2.01;
         window.midiOut->connect(0);
-        window.midiConnected = true;
+        window.engine.setConnected(true, 0);
         QApplication::processEvents();
         const Receiver receiver = startReceiver();
         window.dmxOut->sender().setDestinationPort(receiver.port);

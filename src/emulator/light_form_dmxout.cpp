@@ -3,6 +3,7 @@
 #include "light_form.h"
 
 #include "dmxoutdialog.h"
+#include "dmxmonitorview.h"
 #include "dmxoutlink.h"
 #include "ui_light_form.h"
 

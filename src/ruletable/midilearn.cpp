@@ -2,7 +2,7 @@
 
 #include "celleditors.h"
 #include "notenames.h"
-#include "rulerecord.h"
+#include "ruletexts.h"
 #include "ruletable.h"
 
 void MidiLearn::arm(int row, bool inARow)
@@ -87,7 +87,7 @@ std::optional<MidiLearn::Learned> MidiLearn::take(const MidiMessage &message, co
             sns << QString::number(row + 1);
         learned.conflict = QStringLiteral("%1 already drives DMX %2 in SN %3")
                                .arg(learned.message)
-                               .arg(RuleRecord::dmxChannel(cells.at(RuleTable::Dmx)))
+                               .arg(RuleTexts::dmxChannel(cells.at(RuleTable::Dmx)))
                                .arg(sns.join(QStringLiteral(", ")));
     }
 
@@ -106,7 +106,7 @@ QList<int> MidiLearn::answering(const QStringList &learned, int learnedRow, cons
     const QString status = learned.at(RuleTable::Status);
     const int number = NoteNames::controllerNumber(learned.at(RuleTable::Controller));
     const QString channel = learned.at(RuleTable::Channel);
-    const int dmx = RuleRecord::dmxChannel(learned.at(RuleTable::Dmx));
+    const int dmx = RuleTexts::dmxChannel(learned.at(RuleTable::Dmx));
     if (learned.at(RuleTable::Dmx).isEmpty())
         return rows;
     for (int r = 0; r < table.rowCount; ++r) {
@@ -114,13 +114,13 @@ QList<int> MidiLearn::answering(const QStringList &learned, int learnedRow, cons
             continue;
         const QStringList cells = table.row(r);
         if (cells.value(RuleTable::Status) != status || cells.value(RuleTable::Enable) != QLatin1String("ON")
-            || !RuleRecord::isComplete(cells))
+            || !RuleTexts::isComplete(cells))
             continue;
         const QString theirs = cells.at(RuleTable::Channel);
         if (theirs != QLatin1String("ALL") && NoteNames::toNumber(theirs) != channel.toInt())
             continue;
         if (NoteNames::controllerNumber(cells.at(RuleTable::Controller)) == number
-            && RuleRecord::dmxChannel(cells.at(RuleTable::Dmx)) == dmx)
+            && RuleTexts::dmxChannel(cells.at(RuleTable::Dmx)) == dmx)
             rows << r;
     }
     return rows;

@@ -191,10 +191,13 @@ void TestEmulatorWindow::ruleEditReachesFixturesAtOnceAndMirrorsAfterRefresh()
 
     w.ruleModel->setData(w.ruleModel->index(6, RuleTable::Dmx), QStringLiteral("40"));
     QVERIFY(w.refreshPending);
-    // The cell's forward comes through the thread pool and a queued call.
+    // The refresh is held back, whatever the machine's load, so that only the cell's own
+    // forward can reach the fixtures; it comes through the thread pool and a queued call.
+    w.refreshTimer->stop();
     QTRY_COMPARE(GlobalData::instance().getLightFixture(QStringLiteral("Spot")).channels.at(0).dmxChannel, 40);
     QCOMPARE(GlobalData::instance().getRedDmxChannel(QStringLiteral("Spot")), 40);
     QVERIFY(!w.emulatorWindow->ruleMirror.at(6).contains(QStringLiteral("column1")));
+    w.refreshTimer->start(0);
     QTRY_COMPARE(w.emulatorWindow->ruleMirror.at(6).value(QStringLiteral("column1")), QStringLiteral("40"));
     QVERIFY(!w.refreshPending);
 
