@@ -6,7 +6,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
-#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -23,10 +24,6 @@ QLabel *addField(QHBoxLayout *layout, QWidget *parent, int stretch)
 
 StatusLine::StatusLine(QWidget *parent) : QWidget(parent)
 {
-    m_soon = new QTimer(this);
-    m_soon->setSingleShot(true);
-    m_soon->setInterval(0);
-    connect(m_soon, &QTimer::timeout, this, &StatusLine::refresh);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     linkLabel = addField(layout, this, 3);
@@ -69,5 +66,13 @@ void StatusLine::setCheckSummary(const QString &text)
 
 void StatusLine::refreshSoon()
 {
-    m_soon->start();
+    if (std::exchange(m_refreshQueued, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refreshQueued = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
 }

@@ -8,7 +8,6 @@
 
 class QLabel;
 class QProgressBar;
-class QTimer;
 
 class StatusLine : public QWidget
 {
@@ -42,5 +41,5 @@ public Q_SLOTS:
 
 private:
     Sources m_sources;
-    QTimer *m_soon = nullptr;
+    bool m_refreshQueued = false;
 };

@@ -269,6 +269,8 @@ void TestWidgetSheet::statusLineFollowsTableAndFile()
     QVERIFY(s.w.saveProject(s.scratch.file("show.txt")));
     QVERIFY(s.w.openProject(s.scratch.file("show.txt")));
     QTRY_COMPARE(line->fileLabel->text(), QStringLiteral("show.txt (saved)"));
+    // The file's rows go in on a following turn of the event loop.
+    QTRY_VERIFY(!s.w.ruleModel->data(s.w.ruleModel->index(5, RuleTable::Toggle)).toString().isEmpty());
     // Delete on a rule's Toggle cell: one edit step, the row becomes incomplete.
     const QModelIndex toggle = s.w.ruleModel->index(5, RuleTable::Toggle);
     s.rules->setCurrentIndex(toggle);

@@ -188,6 +188,8 @@ void TestDmxOutOla::olaReadsTheSimulation()
         window.setTableModel(&rules.model);
         window.ensureBuilt();
         window.extractColumnsDataToMember();
+        window.parseNoteModeMappings();
+        window.parseNoteModeMappings2();
         window.coefficient = 2.0;
         QVERIFY(window.midiOut->connect(0));
         window.engine.setConnected(true, 0);

@@ -53,6 +53,8 @@ public:
         window.setTableModel(&rules.model);
         window.ensureBuilt();
         window.extractColumnsDataToMember();
+        window.parseNoteModeMappings();
+        window.parseNoteModeMappings2();
         window.coefficient = 2.0;
         window.simClock = [this] { return now; };
         window.dmxOut->clock = [this] { return now; };

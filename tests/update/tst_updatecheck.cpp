@@ -169,6 +169,8 @@ void TestUpdateCheck::menuItemRunsTheCheck()
 {
     server->serve(InfoPath, QByteArray("Lumetra_V3.0.0"));
     Widget main;
+    // The start-up check waits for the window's first frame.
+    main.show();
     main.menuWindow->findChild<QAction *>(QStringLiteral("actionCheck_for_Update"))->trigger();
     // Both the start-up check and the requested one ask; only the requested one answers.
     QTRY_COMPARE(user->texts(), QStringList{QStringLiteral("Your software is already up to date.\nCurrent version: V3.0.0")});
