@@ -30,7 +30,8 @@ AliasStore::AliasStore(QStandardItemModel *rules, MyTableView *view, EditHistory
     runDialog = [](AliasEditDialog &dialog) { return dialog.exec(); };
     m_view->aliasSource = m_dialog;
     // Editors open as children of the viewport: one opening while a relabel waits starts it.
-    m_view->viewport()->installEventFilter(this);
+    m_viewport = m_view->viewport();
+    m_viewport->installEventFilter(this);
     editorTimer = new QTimer(this);
     connect(editorTimer, &QTimer::timeout, this, &AliasStore::relabelOpenEditors);
     cellTimer = new QTimer(this);
@@ -223,7 +224,9 @@ void AliasStore::forget()
 
 bool AliasStore::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view->viewport()) {
+    // The viewport is compared by its address: its events still come while the view is
+    // being torn down, when the view may no longer be asked for anything.
+    if (watched == m_viewport) {
         if (event->type() == QEvent::ChildAdded && m_nextEditorWaits && !editorTimer->isActive())
             editorTimer->start(EditorRelabelMs);
         return QObject::eventFilter(watched, event);

@@ -67,6 +67,7 @@ private:
 
     QStandardItemModel *m_rules;
     MyTableView *m_view;
+    QObject *m_viewport = nullptr;
     EditHistory *m_history;
     AliasEditDialog *m_dialog;
     bool m_nextEditorWaits = false;
