@@ -50,6 +50,20 @@ struct Shown
     void select(int row) { rules->setCurrentIndex(w->ruleModel->index(row, RuleTable::Status)); }
     QStringList row(int r) const { return RuleTable::rowTexts(w->ruleModel, r); }
     QString notice() const { return w->midiNotice->isVisibleTo(w.get()) ? w->midiNotice->text() : QString(); }
+    // Everything played so far has been handed over: a program change (which learn ignores)
+    // is played last and awaited, and the input keeps the order.
+    void settle()
+    {
+        bool marked = false;
+        const auto seen = QObject::connect(w->midiInput, &MidiInput::received, w.get(),
+                                           [&marked](const QList<MidiInputQueue::Entry> &batch) {
+                                               for (const MidiInputQueue::Entry &e : batch)
+                                                   marked = marked || e.message == *MidiMessage::programChange(16, 127);
+                                           });
+        midi.playHex("CF7F");
+        QTRY_VERIFY(marked);
+        QObject::disconnect(seen);
+    }
 
     ScratchDir scratch;
     FakeUser user;
@@ -100,7 +114,7 @@ void TestWidgetMidi::learnFillsTheRowAsOneUndoStep()
     QCOMPARE(s.w->menuWindow->ui->actionUndo->text(), QStringLiteral("Undo Learn SN 12"));
     // Learn is over: a second message changes nothing.
     s.midi.playHex("B00505");
-    QTest::qWait(50);
+    s.settle();
     QCOMPARE(s.row(11).at(RuleTable::Controller), QStringLiteral("7"));
 
     s.w->menuWindow->ui->actionUndo->trigger();
@@ -114,7 +128,7 @@ void TestWidgetMidi::ignoredMessagesKeepTheRowArmed()
     s.action("actionLearn_from_MIDI")->trigger();
     for (const char *hex : {"F8", "FE", "903C00", "803C40", "F07E7F0901F7", "C105"})
         s.midi.playHex(hex);
-    QTest::qWait(50);
+    s.settle();
     QCOMPARE(s.row(3), QStringList({"4", "", "", "", "", "", "", "", "", ""}));
     QVERIFY(s.w->delegate->isLearning(3));
     s.midi.playHex("9F3C40");
@@ -146,7 +160,7 @@ void TestWidgetMidi::learnInARowUntilEsc()
     QVERIFY(!stop->isEnabled());
     QCOMPARE(s.notice(), QString());
     s.midi.playHex("B00909");
-    QTest::qWait(50);
+    s.settle();
     QVERIFY(s.row(3).at(RuleTable::Status).isEmpty());
 }
 
@@ -177,7 +191,7 @@ void TestWidgetMidi::otherEditsDisarm()
     s.rules->edit(s.w->ruleModel->index(5, RuleTable::Fixed));
     QVERIFY(!s.w->delegate->isLearning(5));
     s.midi.playHex("B00101");
-    QTest::qWait(50);
+    s.settle();
     QVERIFY(s.row(5).at(RuleTable::Status).isEmpty());
 }
 
