@@ -8,6 +8,7 @@
 #include "dmxoutlink.h"
 #include "light_form.h"
 #include "midisink.h"
+#include "nullsink.h"
 #include "networkdmxoutput.h"
 #include "qmidiout.h"
 #include "ruletable.h"
@@ -37,18 +38,6 @@ double cpuMs()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
-
-class NullSink : public MidiSink
-{
-public:
-    QMap<int, QString> destinations() override { return {{0, QStringLiteral("Box")}}; }
-    int destinationCount() override { return 1; }
-    int createClient(const QString &) override { return 0; }
-    int createPort(const QString &) override { return 0; }
-    bool selectDestination(int) override { return true; }
-    int send(const QByteArray &) override { return 0; }
-    void close() override {}
-};
 
 // A receiver in a child process: counts datagrams on 127.0.0.1 until one of a single byte
 // arrives, then writes the count to `pipe` and ends.

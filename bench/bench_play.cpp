@@ -11,6 +11,7 @@
 #include "keyboardwidget.h"
 #include "light_form.h"
 #include "midisink.h"
+#include "nullsink.h"
 #include "qmidiout.h"
 #include "ruletable.h"
 
@@ -51,19 +52,6 @@ void fillStage(light_Form &window)
         window.fixtureItems << item;
     }
 }
-
-// Sends into nothing, so that the port's own cost is in the figures but no MIDI service is needed.
-class NullSink : public MidiSink
-{
-public:
-    QMap<int, QString> destinations() override { return {{0, QStringLiteral("Box")}}; }
-    int destinationCount() override { return 1; }
-    int createClient(const QString &) override { return 0; }
-    int createPort(const QString &) override { return 0; }
-    bool selectDestination(int) override { return true; }
-    int send(const QByteArray &) override { return 0; }
-    void close() override {}
-};
 
 double cpuMs()
 {
