@@ -1,6 +1,7 @@
 #include "midiinput.h"
 
 #include "midisource.h"
+#include "qmidiout.h"
 
 #include <QByteArray>
 #include <QMetaObject>
@@ -50,6 +51,8 @@ QList<MidiInput::Choice> MidiInput::choices()
     list.append({Choice::Kind::Own, QStringLiteral("%1 (other programs connect to it)").arg(own), own});
     QStringList names = m_source->sources();
     names.removeAll(QString());
+    // Our own output: what the emulator sends would come straight back in.
+    names.removeIf([](const QString &name) { return name.contains(QMidiOut::portName()); });
     if (!m_chosen.isEmpty() && m_chosen != own && !names.contains(m_chosen))
         names << m_chosen;
     for (const QString &name : std::as_const(names)) {

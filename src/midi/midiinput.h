@@ -48,9 +48,9 @@ public:
     bool serviceAvailable();
     // The sources the service lists now, by name.
     QStringList sources();
-    // What a chooser lists now: none, our own port, the service's sources and the chosen
-    // input while it is unplugged (so that it can be seen and let go of); without a service,
-    // none and a notice saying so.
+    // What a chooser lists now: none, our own port, the service's sources (but our own
+    // output) and the chosen input while it is unplugged (so that it can be seen and let go
+    // of); without a service, none and a notice saying so.
     QList<Choice> choices();
 
     // Opens the input of this name (MidiSource::virtualPortName() for our own port); an
