@@ -5,10 +5,10 @@
 
 #include "appsettings.h"
 #include "combineddelegate.h"
+#include "light_form.h"
 #include "mainwindow.h"
 #include "midiinput.h"
 #include "midilearncontrol.h"
-#include "midisource.h"
 #include "mytableview.h"
 #include "statusline.h"
 #include "ui_mainwindow.h"
@@ -17,6 +17,8 @@
 #include <QActionGroup>
 #include <QLabel>
 #include <QMenu>
+
+#include <utility>
 
 void Widget::setupMidiInput()
 {
@@ -67,44 +69,34 @@ void Widget::setupMidiInput()
     const QString stored = AppSettings::midiInput();
     if (!stored.isEmpty())
         midiInput->choose(stored);
+    // One input for the program, kept whichever chooser (this menu or the emulator's) set it.
+    connect(midiInput, &MidiInput::chosenChanged, this, [](const QString &name) { AppSettings::setMidiInput(name); });
+    emulatorWindow->setMidiInput(midiInput);
 }
 
 void Widget::fillMidiInputMenu(QMenu *menu)
 {
     menu->clear();
     auto *group = new QActionGroup(menu);
-    const auto addChoice = [&](const QString &text, const QString &name) {
-        QAction *item = menu->addAction(text);
+    bool firstSource = true;
+    for (const MidiInput::Choice &choice : midiInput->choices()) {
+        if (choice.kind == MidiInput::Choice::Kind::Source && std::exchange(firstSource, false))
+            menu->addSeparator();
+        QAction *item = menu->addAction(choice.text);
+        if (choice.kind == MidiInput::Choice::Kind::Notice) {
+            item->setEnabled(false);
+            continue;
+        }
         item->setCheckable(true);
-        item->setChecked(midiInput->chosen() == name);
+        item->setChecked(midiInput->chosen() == choice.name);
         group->addAction(item);
-        connect(item, &QAction::triggered, this, [this, name] { chooseMidiInput(name); });
-    };
-    addChoice(QStringLiteral("None"), QString());
-    if (!midiInput->serviceAvailable()) {
-        menu->addAction(QStringLiteral("No MIDI service: neither the ALSA sequencer nor a JACK server is running"))->setEnabled(false);
-        return;
+        connect(item, &QAction::triggered, this, [this, name = choice.name] { chooseMidiInput(name); });
     }
-    addChoice(QStringLiteral("%1 (other programs connect to it)").arg(MidiSource::virtualPortName()),
-              MidiSource::virtualPortName());
-    QStringList names = midiInput->sources();
-    names.removeAll(QString());
-    // A chosen input that is unplugged stays listed, so that it can be seen and let go of.
-    const QString chosen = midiInput->chosen();
-    if (!chosen.isEmpty() && chosen != MidiSource::virtualPortName() && !names.contains(chosen))
-        names << chosen;
-    if (!names.isEmpty())
-        menu->addSeparator();
-    for (const QString &name : std::as_const(names))
-        addChoice(name == chosen && midiInput->state() != MidiInput::State::Open
-                      ? QStringLiteral("%1 (not plugged in)").arg(name) : name,
-                  name);
 }
 
 void Widget::chooseMidiInput(const QString &name)
 {
     midiInput->choose(name);
-    AppSettings::setMidiInput(name);
     showMidiNotice(name.isEmpty() ? QString() : midiInput->stateText());
 }
 

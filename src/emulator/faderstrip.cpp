@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -128,4 +129,16 @@ bool FaderStrip::isDragging() const
             return true;
     }
     return false;
+}
+
+void FaderStrip::showValue(int controller, int value)
+{
+    for (int i = 0; i < sliders.size(); ++i) {
+        QSlider *slider = sliders.at(i);
+        if (nameLabels.at(i)->text().toInt() != controller || slider->isSliderDown())
+            continue;
+        const QSignalBlocker block(slider);
+        slider->setValue(value);
+        valueLabels.at(i)->setText(QString::number(slider->value()));
+    }
 }

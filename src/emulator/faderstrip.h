@@ -26,6 +26,9 @@ public:
     void applyStates(const std::array<PlaySurfaceRules::FaderState, PlaySurfaceRules::Notes> &states);
     // True while the user holds a fader with the mouse.
     bool isDragging() const;
+    // A controller moved this controller's fader: it shows the value without emitting
+    // faderMoved; a fader the user holds stays under the pointer.
+    void showValue(int controller, int value);
 
     QList<QSlider *> sliders;
     QList<QLabel *> nameLabels;

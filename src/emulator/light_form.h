@@ -9,10 +9,12 @@
 #include "mididevicelist.h"
 #include "picturestore.h"
 #include "fixturesync.h"
+#include "midiinputqueue.h"
 #include "rulemirror.h"
 
 #include <QList>
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -44,6 +46,8 @@ class QPixmap;
 class MidiMessageLog;
 class MidiMessagePanel;
 class QMidiOut;
+class MidiInput;
+class MidiInputChooser;
 
 QT_BEGIN_NAMESPACE
 namespace Ui { class light_Form; }
@@ -106,6 +110,11 @@ public:
     // True when a rule row has exactly these Status, Controller and Channel texts and is enabled.
     bool isGroupActive(const QString &status, const QString &controller, const QString &channel) const;
     FaderStrip *faderStrip = nullptr;
+
+    // The controller (light_form_midiin.cpp): the program's one MIDI input, chosen here or in
+    // the main window, plays the emulator once the window has been built.
+    void setMidiInput(MidiInput *input);
+    MidiInputChooser *midiInputChooser = nullptr;
 
     // The conversion simulation.
     QList<QStringList> findMatchingRows(const QString &status, const QString &number) const;
@@ -205,6 +214,12 @@ private:
     QWidget *buildKeyboardArea(const QString &caption, KeyboardWidget *keyboard, QCheckBox **holdBox);
     void fillDeviceList(bool renameBox);
     void onFaderMoved(int controller, int value);
+    void buildMidiInputChooser();
+    // Incoming messages go through the engine at their arrival time, out again when Thru is
+    // ticked, and show on the play surface of the selected channel.
+    void playIncoming(const QList<MidiInputQueue::Entry> &batch);
+    void sendThru(const MidiMessage &message);
+    void showIncoming(const MidiMessage &message);
     void setMidiConnected(bool connected);
     // The keys show the engine's latches and rules again.
     void refreshKeys();
@@ -262,4 +277,5 @@ private:
     // The naming convention of the key labels, applied when the keyboards are built; 0
     // until one is chosen.
     int labelConvention = 0;
+    QPointer<MidiInput> midiInput;
 };

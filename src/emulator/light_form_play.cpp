@@ -120,6 +120,7 @@ void light_Form::buildPlaySurface()
         updateKeyboardLabels(labelConvention);
 
     fillDeviceList(true);
+    buildMidiInputChooser();
     connect(ui->comboBox, &QComboBox::activated, this, [this](int row) { deviceList.choose(row); });
     // Read again just before the list opens (by click or key), not on a timer.
     ui->comboBox->installEventFilter(this);

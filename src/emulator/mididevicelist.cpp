@@ -1,9 +1,14 @@
 #include "mididevicelist.h"
 
+#include "midisource.h"
+
 void MidiDeviceList::fill(const QMap<QString, QString> &devices, bool renameBox)
 {
     list.clear();
     for (auto it = devices.cbegin(); it != devices.cend(); ++it) {
+        // Our own input port: what went out would come straight back in.
+        if (it.value().contains(MidiSource::virtualPortName()))
+            continue;
         const bool box = renameBox && it.value().contains(QLatin1String("ZKQ-1024"));
         list << Item{box ? QStringLiteral("Quorvani ZKQ-1024") : it.value(), it.value(), it.key()};
     }

@@ -19,7 +19,8 @@ public:
     // Fills the list from the port's map in map order. With `renameBox`, a name containing
     // "ZKQ-1024" is shown as "Quorvani ZKQ-1024". The chosen destination stays chosen when
     // its name is still listed; one that is gone leaves no row chosen, so that Connect never
-    // opens another destination. Before anything was chosen, the first row is.
+    // opens another destination. Before anything was chosen, the first row is. Our own MIDI
+    // input port is never listed.
     void fill(const QMap<QString, QString> &devices, bool renameBox);
     // The user picked a row (-1: none).
     void choose(int row);

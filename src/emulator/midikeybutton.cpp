@@ -66,6 +66,14 @@ void MidiKeyButton::showState()
     setKeyColor(latched() && assigned() ? playingColor() : idleColor());
 }
 
+void MidiKeyButton::showPlaying(bool on)
+{
+    if (on && assigned())
+        setKeyColor(playingColor());
+    else
+        showState();
+}
+
 void MidiKeyButton::setKeyColor(const QColor &color)
 {
     if (keyColor == color)

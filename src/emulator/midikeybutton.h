@@ -29,6 +29,9 @@ public:
     QColor idleColor() const { return assigned() ? assignedColor() : baseColor(); }
     // The colour the key shows at rest: dark green while its note is latched on, else idle.
     void showState();
+    // A controller plays the key's note (on) or lets it go: it lights as a click would light
+    // it, only where a rule uses it, and sends nothing.
+    void showPlaying(bool on);
 
     // Where the key's states are read; none: no rule uses it, it never holds, no connection.
     void setStates(const KeyStates *keyStates) { states = keyStates; }

@@ -35,6 +35,8 @@ list(APPEND LUMETRA_UI_SOURCES
   emulator/keyboardwidget.cpp
   emulator/faderstrip.cpp
   emulator/light_form_play.cpp
+  emulator/light_form_midiin.cpp
+  emulator/midiinputchooser.cpp
   emulator/light_form_sim.cpp
   emulator/dmxmonitorview.cpp)
 # The emulator's DMX output on the network: encoders and pacing (core), socket and dialog (ui).

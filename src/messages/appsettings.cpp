@@ -54,6 +54,16 @@ void setMidiInput(const QString &name)
     settingsFile().setValue(QStringLiteral("midiInput"), name);
 }
 
+bool emulatorMidiThru()
+{
+    return settingsFile().value(QStringLiteral("emulatorMidiThru"), false).toBool();
+}
+
+void setEmulatorMidiThru(bool on)
+{
+    settingsFile().setValue(QStringLiteral("emulatorMidiThru"), on);
+}
+
 WindowState windowState(const QString &key)
 {
     QSettings settings = settingsFile();

@@ -28,6 +28,8 @@ QStringList recentFiles();           // default none
 void setRecentFiles(const QStringList &paths);
 QString midiInput();                 // the chosen MIDI input by name; default none
 void setMidiInput(const QString &name);
+bool emulatorMidiThru();             // the emulator's "Thru"; default false
+void setEmulatorMidiThru(bool on);
 QString lastFolder(const QString &kind);   // default none
 void setLastFolder(const QString &kind, const QString &folder);
 

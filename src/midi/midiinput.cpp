@@ -1,10 +1,20 @@
 #include "midiinput.h"
 
 #include "midisource.h"
+#include "qmidiout.h"
 
 #include <QByteArray>
 #include <QMetaObject>
 #include <QTimer>
+
+namespace {
+
+QString noServiceText()
+{
+    return QStringLiteral("No MIDI service: neither the ALSA sequencer nor a JACK server is running");
+}
+
+} // namespace
 
 MidiInput::MidiInput(QObject *parent) : QObject(parent), m_source(MidiSource::create())
 {
@@ -30,11 +40,36 @@ QStringList MidiInput::sources()
     return m_source->sources();
 }
 
+QList<MidiInput::Choice> MidiInput::choices()
+{
+    QList<Choice> list{{Choice::Kind::None, QStringLiteral("None"), QString()}};
+    if (!m_source->serviceAvailable()) {
+        list.append({Choice::Kind::Notice, noServiceText(), QString()});
+        return list;
+    }
+    const QString own = MidiSource::virtualPortName();
+    list.append({Choice::Kind::Own, QStringLiteral("%1 (other programs connect to it)").arg(own), own});
+    QStringList names = m_source->sources();
+    names.removeAll(QString());
+    // Our own output: what the emulator sends would come straight back in.
+    names.removeIf([](const QString &name) { return name.contains(QMidiOut::portName()); });
+    if (!m_chosen.isEmpty() && m_chosen != own && !names.contains(m_chosen))
+        names << m_chosen;
+    for (const QString &name : std::as_const(names)) {
+        const bool missing = name == m_chosen && m_state != State::Open;
+        list.append({Choice::Kind::Source, missing ? QStringLiteral("%1 (not plugged in)").arg(name) : name, name});
+    }
+    return list;
+}
+
 bool MidiInput::choose(const QString &name)
 {
     m_source->close();
     m_queue.clear();
+    const bool changed = m_chosen != name;
     m_chosen = name;
+    if (changed)
+        emit chosenChanged(name);
     if (name.isEmpty()) {
         m_poll->stop();
         setState(State::Closed);
@@ -113,7 +148,7 @@ QString MidiInput::stateText() const
     case State::Waiting:
         return QStringLiteral("MIDI input \"%1\" is not plugged in").arg(m_chosen);
     case State::NoService:
-        return QStringLiteral("No MIDI service: neither the ALSA sequencer nor a JACK server is running");
+        return noServiceText();
     }
     return {};
 }

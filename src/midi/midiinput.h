@@ -33,12 +33,25 @@ public:
     // no input is chosen.
     static constexpr int PollMs = 1000;
 
+    // One entry of a chooser of inputs: what it shows and the name choose() takes.
+    struct Choice
+    {
+        enum class Kind { None, Own, Source, Notice };
+        Kind kind = Kind::None;
+        QString text;
+        QString name;   // empty for None and for a notice, which cannot be chosen
+    };
+
     explicit MidiInput(QObject *parent = nullptr);
     ~MidiInput() override;
 
     bool serviceAvailable();
     // The sources the service lists now, by name.
     QStringList sources();
+    // What a chooser lists now: none, our own port, the service's sources (but our own
+    // output) and the chosen input while it is unplugged (so that it can be seen and let go
+    // of); without a service, none and a notice saying so.
+    QList<Choice> choices();
 
     // Opens the input of this name (MidiSource::virtualPortName() for our own port); an
     // empty name closes the input. A name not listed now is waited for. False when the input
@@ -60,6 +73,8 @@ Q_SIGNALS:
     // Said once per change: unplugged, back, no service.
     void notice(const QString &text);
     void stateChanged();
+    // Another input (or none) was chosen, by whichever chooser.
+    void chosenChanged(const QString &name);
 
 private:
     void drain();

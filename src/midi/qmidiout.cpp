@@ -52,7 +52,7 @@ bool QMidiOut::connect(int index)
         return false;
     }
     handles->client = 1;
-    status = sink->createPort(QStringLiteral("QMidi Output Port"));
+    status = sink->createPort(portName());
     if (status != 0) {
         qDebug().noquote() << "Error: MIDIOutputPortCreate failed with error code:" << status;
         releaseHandles();

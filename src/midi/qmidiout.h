@@ -29,6 +29,9 @@ public:
     QMidiOut(const QMidiOut &) = delete;
     QMidiOut &operator=(const QMidiOut &) = delete;
 
+    // The name of our port on the MIDI service while connected.
+    static QString portName() { return QStringLiteral("QMidi Output Port"); }
+
     // Destination index as decimal text -> display name, in the map's text order.
     static QMap<QString, QString> devices();
     bool connect(int index);

@@ -4,8 +4,10 @@
 #include "combineddelegate.h"
 #include "edithistory.h"
 #include "fakemidisource.h"
+#include "light_form.h"
 #include "mainwindow.h"
 #include "midiinput.h"
+#include "midiinputchooser.h"
 #include "midilearncontrol.h"
 #include "mytableview.h"
 #include "rulecheck.h"
@@ -15,8 +17,11 @@
 #include "widget.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QSlider>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTest>
@@ -86,6 +91,8 @@ private Q_SLOTS:
     void otherEditsDisarm();
     void chooserListsSourcesAndKeepsTheChoice();
     void noServiceIsSaidInTheChooser();
+    void emulatorChoosesTheSameInput();
+    void learnAndEmulatorBothHearAMessage();
 };
 
 void TestWidgetMidi::storedInputOpensAtStart()
@@ -229,6 +236,46 @@ void TestWidgetMidi::noServiceIsSaidInTheChooser()
     QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("No MIDI service: neither the ALSA sequencer nor a JACK server is running"));
     QVERIFY(!menu->actions().at(1)->isEnabled());
     QCOMPARE(s.user.boxes.size(), 0);
+}
+
+void TestWidgetMidi::emulatorChoosesTheSameInput()
+{
+    Shown s;
+    s.w->emulatorWindow->ensureBuilt();
+    MidiInputChooser *chooser = s.w->emulatorWindow->midiInputChooser;
+    QCOMPARE(chooser->inputBox->currentText(), QStringLiteral("pads"));
+    QVERIFY(!chooser->thru());
+
+    const int keys = chooser->inputBox->findText(QStringLiteral("keys"));
+    chooser->inputBox->setCurrentIndex(keys);
+    Q_EMIT chooser->inputBox->activated(keys);
+    QCOMPARE(s.w->midiInput->chosen(), QStringLiteral("keys"));
+    QCOMPARE(s.midi.opened, 0);
+    QSettings config(QStringLiteral("./config.ini"), QSettings::IniFormat);
+    QCOMPARE(config.value("midiInput").toString(), QStringLiteral("keys"));
+
+    // Chosen in the main window, the emulator's list shows it at once.
+    s.w->chooseMidiInput(QString());
+    QCOMPARE(chooser->inputBox->currentText(), QStringLiteral("None"));
+
+    chooser->thruBox->click();
+    config.sync();
+    QCOMPARE(config.value("emulatorMidiThru").toBool(), true);
+    light_Form again;
+    again.ensureBuilt();
+    QVERIFY(again.midiInputChooser->thru());
+}
+
+void TestWidgetMidi::learnAndEmulatorBothHearAMessage()
+{
+    Shown s;
+    s.w->emulatorWindow->ensureBuilt();
+    s.select(4);
+    s.action("actionLearn_from_MIDI")->trigger();
+    s.midi.playHex("B0075A");
+    QTRY_COMPARE(s.row(4).at(RuleTable::Status), QStringLiteral("CC"));
+    QCOMPARE(s.row(4).at(RuleTable::Controller), QStringLiteral("7"));
+    QCOMPARE(s.w->emulatorWindow->faderSliders.at(7)->value(), 0x5A);
 }
 
 QTEST_MAIN(TestWidgetMidi)

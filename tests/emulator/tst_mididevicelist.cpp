@@ -32,6 +32,10 @@ void TestMidiDeviceList::namesInMapOrder_data()
                                                 << QStringList{"0", "1"};
     QTest::newRow("renaming is case-sensitive") << Devices{{"0", "zkq-1024"}} << true << QStringList{"zkq-1024"}
                                                 << QStringList{"0"};
+    // Sending to our own input would feed every message back in (and Thru round and round).
+    QTest::newRow("our own input is left out")
+        << Devices{{"0", "Lumetra:Lumetra MIDI In"}, {"1", "ZKQ-1024 MIDI 1"}, {"2", "Lumetra:Lumetra MIDI In 130:0"}}
+        << true << QStringList{"Quorvani ZKQ-1024"} << QStringList{"1"};
     Devices twelve;
     for (int i = 0; i < 12; ++i)
         twelve.insert(QString::number(i), QStringLiteral("dest %1").arg(i));

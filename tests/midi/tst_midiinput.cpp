@@ -4,6 +4,7 @@
 #include "midiinputqueue.h"
 #include "fakemidisource.h"
 #include "midisource.h"
+#include "qmidiout.h"
 
 #include <QtTest>
 
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void batchesArriveInOrder();
     void noServiceIsSaidOnceAndChangesNothing();
     void missingInputIsOpenedWhenItComes();
+    void choicesLeaveOutOurOwnOutput();
 
 private:
     std::unique_ptr<FakeMidiService> service;
@@ -145,6 +147,20 @@ void TestMidiInput::missingInputIsOpenedWhenItComes()
     QCOMPARE(notices.size(), 1);
     QVERIFY(input.choose(QString()) == false && input.state() == MidiInput::State::Closed);
     QVERIFY(!service->handler);
+}
+
+void TestMidiInput::choicesLeaveOutOurOwnOutput()
+{
+    // Our own output as the input would feed what the emulator sends (and Thru) back in.
+    service->names = {"keys", "QMidi Client:" + QMidiOut::portName(), "pads"};
+    MidiInput input;
+    input.choose("pads");
+    service->names.removeLast();
+    input.poll();
+    QStringList texts;
+    for (const MidiInput::Choice &choice : input.choices())
+        texts << choice.text;
+    QCOMPARE(texts, (QStringList{"None", "Lumetra MIDI In (other programs connect to it)", "keys", "pads (not plugged in)"}));
 }
 
 QTEST_GUILESS_MAIN(TestMidiInput)
