@@ -3,6 +3,7 @@
 #include "notenames.h"
 #include "ruletexts.h"
 
+#include <QHash>
 #include <QStandardItemModel>
 
 namespace {
@@ -13,6 +14,36 @@ QStandardItem *readOnlyItem(const QString &text)
     item->setEditable(false);
     return item;
 }
+
+// Makes a table's cells by copying one item per distinct text: a copy shares the data of
+// the item it copies until it is edited, so repeated texts are not built anew in each cell.
+class CellMaker
+{
+public:
+    CellMaker() { m_readOnly.setEditable(false); }
+    ~CellMaker() { qDeleteAll(m_prototypes); }
+    CellMaker(const CellMaker &) = delete;
+    CellMaker &operator=(const CellMaker &) = delete;
+
+    QStandardItem *editable(const QString &text)
+    {
+        QStandardItem *&prototype = m_prototypes[text];
+        if (!prototype)
+            prototype = new QStandardItem(text);
+        return prototype->clone();
+    }
+    // As readOnlyItem(): texts such as the SN differ from row to row.
+    QStandardItem *readOnly(const QString &text)
+    {
+        QStandardItem *item = m_readOnly.clone();
+        item->setText(text);
+        return item;
+    }
+
+private:
+    QHash<QString, QStandardItem *> m_prototypes;
+    QStandardItem m_readOnly;
+};
 
 void setText(QStandardItemModel *model, int row, int column, const QString &text)
 {
@@ -88,6 +119,7 @@ void insertReadRules(QStandardItemModel *model, const QList<QStringList> &rows)
 {
     // Where each row would land, inserted one by one as insertReadRule does: at the end.
     QList<QList<QStandardItem *>> cells;
+    CellMaker maker;
     const int start = model->rowCount();
     bool wide = false;
     for (int row = 0; row < rows.size(); ++row) {
@@ -97,11 +129,11 @@ void insertReadRules(QStandardItemModel *model, const QList<QStringList> &rows)
             continue;
         QList<QStandardItem *> items;
         items.reserve(texts.size() == 1 ? 1 : ColumnCount);
-        items << readOnlyItem(texts.first());
+        items << maker.readOnly(texts.first());
         if (texts.size() > 1) {
             wide = true;
             for (int c = 1; c < ColumnCount; ++c)
-                items << new QStandardItem(texts.value(c));
+                items << maker.editable(texts.value(c));
         }
         cells << items;
     }
@@ -126,10 +158,13 @@ void insertReadRules(QStandardItemModel *model, const QList<QStringList> &rows)
 void resetRemarks(QStandardItemModel *remarks)
 {
     remarks->clear();
-    remarks->setColumnCount(1);
-    remarks->setRowCount(RowCount);
+    // Made first and put in as one column: the model announces one insertion instead of a
+    // change of every cell.
+    QList<QStandardItem *> cells;
+    cells.reserve(RowCount);
     for (int r = 0; r < RowCount; ++r)
-        remarks->setItem(r, 0, new QStandardItem(QString()));
+        cells << new QStandardItem(QString());
+    remarks->appendColumn(cells);
 }
 
 void clearTable(QStandardItemModel *rules, QStandardItemModel *remarks)
