@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QStandardItemModel>
 
+#include <algorithm>
+
 namespace {
 
 QStandardItem *readOnlyItem(const QString &text)
@@ -51,6 +53,15 @@ void setText(QStandardItemModel *model, int row, int column, const QString &text
         item->setText(text);
     else
         model->setItem(row, column, new QStandardItem(text));
+}
+
+// Digits only, without a leading zero (but "0" itself): a number as QString::number writes it.
+bool isPlainDecimal(QStringView digits)
+{
+    if (digits.isEmpty() || (digits.size() > 1 && digits.front() == QLatin1Char('0')))
+        return false;
+    return std::all_of(digits.begin(), digits.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 // Once: each setting announces every header anew.
@@ -199,21 +210,21 @@ QStringList parseRemarks(const QString &text, bool *usable)
 {
     QStringList rowRemarks(RowCount);
     bool any = false;
-    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString &line : lines) {
+    // Views into the text: only the remarks kept are copied out of it.
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (!line.startsWith(QLatin1String("alias")))
             continue;
         // Only the first "=" ends the key: a remark may hold "=" itself.
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals < 0)
             continue;
-        const QString key = line.left(equals).trimmed();
-        bool ok = false;
-        const int row = key.mid(5).toInt(&ok);
         any = true;
         // Keys are "alias" and the row in plain decimal: anything else matches no row.
-        if (ok && row >= 0 && row < RowCount && key == QLatin1String("alias") + QString::number(row))
-            rowRemarks[row] = line.mid(equals + 1).trimmed();
+        const QStringView digits = line.left(equals).trimmed().mid(5);
+        bool ok = false;
+        const int row = digits.toInt(&ok);
+        if (ok && row >= 0 && row < RowCount && isPlainDecimal(digits))
+            rowRemarks[row] = line.mid(equals + 1).trimmed().toString();
     }
     if (usable)
         *usable = any;
