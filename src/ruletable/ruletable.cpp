@@ -3,10 +3,10 @@
 #include "notenames.h"
 #include "ruletexts.h"
 
-#include <QHash>
 #include <QStandardItemModel>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -17,22 +17,21 @@ QStandardItem *readOnlyItem(const QString &text)
     return item;
 }
 
-// Makes a table's cells by copying one item per distinct text: a copy shares the data of
-// the item it copies until it is edited, so repeated texts are not built anew in each cell.
+// Makes a table's cells: a cell holding the same text as the one above it is a copy of
+// that one, sharing its data until either is edited, so the texts a column repeats are not
+// built anew in each cell. (No hash of the texts: hashing them costs more than it saves.)
 class CellMaker
 {
 public:
     CellMaker() { m_readOnly.setEditable(false); }
-    ~CellMaker() { qDeleteAll(m_prototypes); }
-    CellMaker(const CellMaker &) = delete;
-    CellMaker &operator=(const CellMaker &) = delete;
 
-    QStandardItem *editable(const QString &text)
+    QStandardItem *editable(int column, const QString &text)
     {
-        QStandardItem *&prototype = m_prototypes[text];
-        if (!prototype)
-            prototype = new QStandardItem(text);
-        return prototype->clone();
+        Above &above = m_above[column];
+        if (above.item && above.text == text)
+            return above.item->clone();
+        above = {new QStandardItem(text), text};
+        return above.item;
     }
     // As readOnlyItem(): texts such as the SN differ from row to row.
     QStandardItem *readOnly(const QString &text)
@@ -43,7 +42,12 @@ public:
     }
 
 private:
-    QHash<QString, QStandardItem *> m_prototypes;
+    struct Above
+    {
+        QStandardItem *item = nullptr;
+        QString text;
+    };
+    std::array<Above, RuleTable::ColumnCount> m_above;
     QStandardItem m_readOnly;
 };
 
@@ -144,7 +148,7 @@ void insertReadRules(QStandardItemModel *model, const QList<QStringList> &rows)
         if (texts.size() > 1) {
             wide = true;
             for (int c = 1; c < ColumnCount; ++c)
-                items << maker.editable(texts.value(c));
+                items << maker.editable(c, texts.value(c));
         }
         cells << items;
     }
