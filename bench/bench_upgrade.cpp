@@ -57,7 +57,7 @@ int main(int argc, char *argv[])
     if (!box.start())
         qFatal("no pseudo-terminal");
     Widget window;
-    upgrade_Dialog *dialog = window.upgradeDialog;
+    upgrade_Dialog *dialog = window.upgradeDialog();
     const QString name = QString::fromLatin1(PtyBox::UpgradeModeName);
     dialog->addFixedDevice(name, box.portName());
 

@@ -5,7 +5,7 @@ About_Dialog::About_Dialog(QWidget *parent) : QDialog(parent), ui(new Ui::About_
 {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    ui->label_version->setText(QStringLiteral(LUMETRA_VERSION));
+    ui->label_version->setText(version());
     const QString site = QStringLiteral(LUMETRA_WEB_SITE);
     ui->label_link->setText(
         QStringLiteral("<a href=\"%1\" style=\"color:#0000FF; font-weight:bold; text-decoration:underline;\">%1</a>")
@@ -15,6 +15,11 @@ About_Dialog::About_Dialog(QWidget *parent) : QDialog(parent), ui(new Ui::About_
 About_Dialog::~About_Dialog()
 {
     delete ui;
+}
+
+QString About_Dialog::version()
+{
+    return QStringLiteral(LUMETRA_VERSION);
 }
 
 QString About_Dialog::getversion() const

@@ -16,6 +16,7 @@ public:
 
     // The program's own version as shown, for example "V3.0.0".
     QString getversion() const;
+    static QString version();
 
 private Q_SLOTS:
     void on_pushButton_clicked();

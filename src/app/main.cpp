@@ -35,7 +35,7 @@ std::unique_ptr<PtyBox> startSimulatedUpgradeBox(Widget &window)
         qDebug() << "the simulated box in upgrade mode could not open a pseudo-terminal";
         return nullptr;
     }
-    window.upgradeDialog->addFixedDevice(QString::fromLatin1(PtyBox::UpgradeModeName), box->portName());
+    window.upgradeDialog()->addFixedDevice(QString::fromLatin1(PtyBox::UpgradeModeName), box->portName());
     return box;
 }
 

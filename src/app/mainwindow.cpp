@@ -13,6 +13,9 @@
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
 {
+    // It carries the main window's menu bar inside that window. Made a child before its
+    // menus exist: turning a built tree into a child restyles every item of it again.
+    setWindowFlags(Qt::Widget);
     ui->setupUi(this);
 }
 

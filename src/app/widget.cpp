@@ -62,11 +62,12 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     connect(ruleChanges, &RuleChanges::rulesChanged, this, &Widget::rulesChanged);
 
     menuWindow = new MainWindow(this);
-    menuWindow->setWindowFlags(Qt::Widget);
     menuWindow->setMaximumSize(3000, 20);
     menuWindow->menuOwner = this;
     ui->verticalLayout->insertWidget(0, menuWindow);
 
+    // Headers hidden before the models arrive: a visible header measures its sections.
+    setupTables();
     ui->tableView->setModel(ruleModel);
     delegate = new CombinedDelegate(ui->tableView);
     ui->tableView->setItemDelegate(delegate);
@@ -77,7 +78,6 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     ui->tableView->setRemarkModel(remarkModel);
     ui->tableView_2->setModel(remarkModel);
     ui->tableView_2->setItemDelegate(new HXLItemDelegate(ui->tableView_2));
-    setupTables();
     setupEditing();
     setupAliases();
     setupEmulator();
@@ -106,7 +106,6 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
 
     setupDevice();
     setupSheet();
-    aboutDialog = new About_Dialog(this);
     setupUpgrade();
 
     setupTitles();
@@ -294,10 +293,17 @@ void Widget::exit_midi()
         close();
 }
 
+About_Dialog *Widget::aboutDialog()
+{
+    if (!m_aboutDialog)
+        m_aboutDialog = new About_Dialog(this);
+    return m_aboutDialog;
+}
+
 void Widget::show_ab_dlg_Dialog()
 {
-    aboutDialog->show();
-    aboutDialog->raise();
+    aboutDialog()->show();
+    aboutDialog()->raise();
 }
 
 void Widget::open_chinese_fpd()

@@ -60,7 +60,8 @@ public:
     // Every change of the rule rows, for whoever follows the rules.
     RuleChanges *ruleChanges = nullptr;
     MainWindow *menuWindow = nullptr;
-    About_Dialog *aboutDialog = nullptr;
+    // Built when first needed, as the other dialogs that hold no state of the box.
+    About_Dialog *aboutDialog();
     CombinedDelegate *delegate = nullptr;
     QTimer *refreshTimer = nullptr;
     QTimer *controllerSweepTimer = nullptr;
@@ -183,6 +184,7 @@ private:
 
     Ui::Widget *ui;
     SharedFocusFilter *focusFilter = nullptr;
+    About_Dialog *m_aboutDialog = nullptr;
 
     // DMX channel aliases (widget_aliases.cpp): the alias store does the work.
 public:
@@ -242,7 +244,7 @@ private:
     void refreshEmulator();
     // Firmware upgrade and the software update check (widget_update.cpp)
 public:
-    upgrade_Dialog *upgradeDialog = nullptr;
+    upgrade_Dialog *upgradeDialog();
     static int compareVersions(const QString &a, const QString &b);
     // `--no-update-check`: no window of this run asks the server at start, whatever
     // Help > "Check for Updates at Start" says.
@@ -255,6 +257,7 @@ public Q_SLOTS:
 private:
     void setupUpgrade();
     bool startupUpdateCheckAllowed = true;  // the command line's word, taken at construction
+    upgrade_Dialog *m_upgradeDialog = nullptr;
 
     // Find bar, Go to SN, the hiding of empty rows, the rule check and the status line
     // (widget_sheet.cpp)

@@ -70,7 +70,7 @@ int Widget::transmitStream(const QByteArray &stream) { return device->transmit(s
 void Widget::on_connectButton_clicked()
 {
     // The port is the upgrade dialog's while it upgrades: closing it here would cut that off.
-    if (upgradeDialog->ownsOpenPort()) {
+    if (m_upgradeDialog && m_upgradeDialog->ownsOpenPort()) {
         Messages::warning(QStringLiteral("warning"),
                           QStringLiteral("The device is in use by the firmware upgrade. Please close the upgrade window first."), this);
         return;

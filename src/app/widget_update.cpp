@@ -14,9 +14,9 @@ namespace {
 bool startupCheckAllowed = true;
 
 // The program's own version as the About dialog shows it, less its leading "V".
-QString currentVersion(const About_Dialog *about)
+QString currentVersion()
 {
-    QString version = about->getversion();
+    QString version = About_Dialog::version();
     if (version.startsWith(QLatin1Char('V')))
         version.remove(0, 1);
     return version;
@@ -27,9 +27,16 @@ QString currentVersion(const About_Dialog *about)
 void Widget::setupUpgrade()
 {
     startupUpdateCheckAllowed = startupCheckAllowed;
-    upgradeDialog = new upgrade_Dialog(serialPort, this);
-    upgradeDialog->setMainLinkCheck([this] { return isLinkConnected(); });
-    routeUpgradeReplies(serialPort, upgradeDialog);
+}
+
+upgrade_Dialog *Widget::upgradeDialog()
+{
+    if (m_upgradeDialog)
+        return m_upgradeDialog;
+    m_upgradeDialog = new upgrade_Dialog(serialPort, this);
+    m_upgradeDialog->setMainLinkCheck([this] { return isLinkConnected(); });
+    routeUpgradeReplies(serialPort, m_upgradeDialog);
+    return m_upgradeDialog;
 }
 
 int Widget::compareVersions(const QString &a, const QString &b)
@@ -39,9 +46,10 @@ int Widget::compareVersions(const QString &a, const QString &b)
 
 void Widget::show_ug_dlg_Dialog()
 {
-    upgradeDialog->com_upgrade();
-    upgradeDialog->show_page();
-    upgradeDialog->clean_text();
+    upgrade_Dialog *dialog = upgradeDialog();
+    dialog->com_upgrade();
+    dialog->show_page();
+    dialog->clean_text();
 }
 
 void Widget::setStartupUpdateCheckAllowed(bool allowed)
@@ -60,10 +68,10 @@ void Widget::upadte_test()
     // start-up.
     if (!startupUpdateCheckAllowed || !AppSettings::checkUpdatesAtStart())
         return;
-    (new UpdateCheckDialog(UpdateCheckDialog::Kind::Startup, currentVersion(aboutDialog), this))->start();
+    (new UpdateCheckDialog(UpdateCheckDialog::Kind::Startup, currentVersion(), this))->start();
 }
 
 void Widget::upadte_test2()
 {
-    (new UpdateCheckDialog(UpdateCheckDialog::Kind::Request, currentVersion(aboutDialog), this))->start();
+    (new UpdateCheckDialog(UpdateCheckDialog::Kind::Request, currentVersion(), this))->start();
 }

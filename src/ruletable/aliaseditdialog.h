@@ -23,7 +23,10 @@ public:
 
     // Entry i names channel i + 1; changed only by "OK" and by whoever owns the dialog.
     QStringList aliases;
-    QStandardItemModel *aliasModel = nullptr;
+    // The table of the dialog, made on first use: the window starts without its 2048 items.
+    QStandardItemModel *aliasModel();
+
+    void setVisible(bool visible) override;
 
 public Q_SLOTS:
     // Takes the table's aliases as the list and closes the dialog as accepted.
@@ -31,4 +34,7 @@ public Q_SLOTS:
 
 private:
     Ui::AliasEditDialog *ui;
+    QStandardItemModel *m_aliasModel = nullptr;
+    // What the table shows once it is made.
+    QStringList m_tableAliases;
 };

@@ -39,6 +39,18 @@ int number(const QString &text, int cnum)
 
 QString controllerText(int n, int cnum)
 {
+    // A table of 3072 rules asks for these 3072 times: the 128 texts of each convention are
+    // made once and shared.
+    static const std::array<QStringList, 4> texts = [] {
+        std::array<QStringList, 4> all;
+        for (int c = C3; c <= C5; ++c) {
+            for (int k = 0; k < 128; ++k)
+                all[c] << QString::number(k) + QStringLiteral(" / ") + name(k, c);
+        }
+        return all;
+    }();
+    if (cnum >= C3 && cnum <= C5 && n >= 0 && n < 128)
+        return texts[cnum].at(n);
     return QString::number(n) + QStringLiteral(" / ") + name(n, cnum);
 }
 

@@ -5,6 +5,9 @@
 
 #include <QStandardItemModel>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 QStandardItem *readOnlyItem(const QString &text)
@@ -14,12 +17,55 @@ QStandardItem *readOnlyItem(const QString &text)
     return item;
 }
 
+// Makes a table's cells: a cell holding the same text as the one above it is a copy of
+// that one, sharing its data until either is edited, so the texts a column repeats are not
+// built anew in each cell. (No hash of the texts: hashing them costs more than it saves.)
+class CellMaker
+{
+public:
+    CellMaker() { m_readOnly.setEditable(false); }
+
+    QStandardItem *editable(int column, const QString &text)
+    {
+        Above &above = m_above[column];
+        if (above.item && above.text == text)
+            return above.item->clone();
+        above = {new QStandardItem(text), text};
+        return above.item;
+    }
+    // As readOnlyItem(): texts such as the SN differ from row to row.
+    QStandardItem *readOnly(const QString &text)
+    {
+        QStandardItem *item = m_readOnly.clone();
+        item->setText(text);
+        return item;
+    }
+
+private:
+    struct Above
+    {
+        QStandardItem *item = nullptr;
+        QString text;
+    };
+    std::array<Above, RuleTable::ColumnCount> m_above;
+    QStandardItem m_readOnly;
+};
+
 void setText(QStandardItemModel *model, int row, int column, const QString &text)
 {
     if (QStandardItem *item = model->item(row, column))
         item->setText(text);
     else
         model->setItem(row, column, new QStandardItem(text));
+}
+
+// Digits only, without a leading zero (but "0" itself): a number as QString::number writes it.
+bool isPlainDecimal(QStringView digits)
+{
+    if (digits.isEmpty() || (digits.size() > 1 && digits.front() == QLatin1Char('0')))
+        return false;
+    return std::all_of(digits.begin(), digits.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 // Once: each setting announces every header anew.
@@ -88,6 +134,7 @@ void insertReadRules(QStandardItemModel *model, const QList<QStringList> &rows)
 {
     // Where each row would land, inserted one by one as insertReadRule does: at the end.
     QList<QList<QStandardItem *>> cells;
+    CellMaker maker;
     const int start = model->rowCount();
     bool wide = false;
     for (int row = 0; row < rows.size(); ++row) {
@@ -97,11 +144,11 @@ void insertReadRules(QStandardItemModel *model, const QList<QStringList> &rows)
             continue;
         QList<QStandardItem *> items;
         items.reserve(texts.size() == 1 ? 1 : ColumnCount);
-        items << readOnlyItem(texts.first());
+        items << maker.readOnly(texts.first());
         if (texts.size() > 1) {
             wide = true;
             for (int c = 1; c < ColumnCount; ++c)
-                items << new QStandardItem(texts.value(c));
+                items << maker.editable(c, texts.value(c));
         }
         cells << items;
     }
@@ -126,10 +173,13 @@ void insertReadRules(QStandardItemModel *model, const QList<QStringList> &rows)
 void resetRemarks(QStandardItemModel *remarks)
 {
     remarks->clear();
-    remarks->setColumnCount(1);
-    remarks->setRowCount(RowCount);
+    // Made first and put in as one column: the model announces one insertion instead of a
+    // change of every cell.
+    QList<QStandardItem *> cells;
+    cells.reserve(RowCount);
     for (int r = 0; r < RowCount; ++r)
-        remarks->setItem(r, 0, new QStandardItem(QString()));
+        cells << new QStandardItem(QString());
+    remarks->appendColumn(cells);
 }
 
 void clearTable(QStandardItemModel *rules, QStandardItemModel *remarks)
@@ -164,21 +214,21 @@ QStringList parseRemarks(const QString &text, bool *usable)
 {
     QStringList rowRemarks(RowCount);
     bool any = false;
-    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString &line : lines) {
+    // Views into the text: only the remarks kept are copied out of it.
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (!line.startsWith(QLatin1String("alias")))
             continue;
         // Only the first "=" ends the key: a remark may hold "=" itself.
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals < 0)
             continue;
-        const QString key = line.left(equals).trimmed();
-        bool ok = false;
-        const int row = key.mid(5).toInt(&ok);
         any = true;
         // Keys are "alias" and the row in plain decimal: anything else matches no row.
-        if (ok && row >= 0 && row < RowCount && key == QLatin1String("alias") + QString::number(row))
-            rowRemarks[row] = line.mid(equals + 1).trimmed();
+        const QStringView digits = line.left(equals).trimmed().mid(5);
+        bool ok = false;
+        const int row = digits.toInt(&ok);
+        if (ok && row >= 0 && row < RowCount && isPlainDecimal(digits))
+            rowRemarks[row] = line.mid(equals + 1).trimmed().toString();
     }
     if (usable)
         *usable = any;

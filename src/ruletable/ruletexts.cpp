@@ -26,9 +26,24 @@ int offValue(const QString &text)
     return text == QLatin1String("OFF") ? 0 : NoteNames::toNumber(text);
 }
 
+// QString::number's text of a number, without its locale machinery: reading a table writes
+// four numbers a rule.
+QString decimal(int n)
+{
+    if (n < 0)
+        return QString::number(n);
+    char16_t digits[10];
+    int first = 10;
+    do {
+        digits[--first] = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    return QString(reinterpret_cast<const QChar *>(digits + first), 10 - first);
+}
+
 QString offText(int value)
 {
-    return value == 0 ? QStringLiteral("OFF") : QString::number(value);
+    return value == 0 ? QStringLiteral("OFF") : decimal(value);
 }
 
 QString onOff(bool on)
@@ -100,17 +115,17 @@ QStringList decode(const QByteArray &record, int row, int cnum)
 {
     if (record.size() != RuleRecord::Size)
         return {};
-    const QString sn = QString::number(row + 1);
+    const QString sn = decimal(row + 1);
     if (!RuleRecord::inUse(record))
         return {sn};
 
     const RuleRecord::Fields f = RuleRecord::fields(record);
     const bool named = f.statusCode == RuleRecord::NoteCode || f.statusCode == RuleRecord::AftertouchCode;
     return {sn,
-            QString::number(f.dmx),
+            decimal(f.dmx),
             statusText(f.statusCode),
-            named ? NoteNames::controllerText(f.controller, cnum) : QString::number(f.controller),
-            f.all ? QStringLiteral("ALL") : QString::number(f.channel),
+            named ? NoteNames::controllerText(f.controller, cnum) : decimal(f.controller),
+            f.all ? QStringLiteral("ALL") : decimal(f.channel),
             offText(f.fixed),
             offText(f.fadeIn),
             offText(f.fadeOut),

@@ -257,7 +257,7 @@ void TestEditing::aliasChangeIsOneStep()
     w.ruleModel->item(1, RuleTable::Dmx)->setText(QStringLiteral("12"));
     auto answer = [](bool ok) {
         return [ok](AliasEditDialog &dialog) {
-            dialog.aliasModel->item(11, 1)->setText(QStringLiteral("Spot"));
+            dialog.aliasModel()->item(11, 1)->setText(QStringLiteral("Spot"));
             ok ? dialog.onOkClicked() : dialog.reject();
             return dialog.result();
         };

@@ -67,9 +67,9 @@ QWidget *open(Widget &w, Window which)
     case Window::Coefficient:
         return w.coefficientDialog;
     case Window::Upgrade:
-        return w.upgradeDialog;
+        return w.upgradeDialog();
     case Window::About:
-        return w.aboutDialog;
+        return w.aboutDialog();
     case Window::Aliases:
         return w.aliasDialog;
     case Window::UpdateCheck:

@@ -348,14 +348,14 @@ void TestWidget::aboutIsModeless()
     ScratchDir dir;
     Widget w;
     w.menuWindow->ui->actionAbout->trigger();
-    QVERIFY(w.aboutDialog->isVisible());
-    QVERIFY(!w.aboutDialog->isModal());
-    QCOMPARE(w.aboutDialog->windowTitle(), QStringLiteral("Help"));
-    QCOMPARE(w.aboutDialog->getversion(), QStringLiteral("V3.0.0"));
-    QTest::mouseClick(w.aboutDialog->findChild<QPushButton *>("pushButton"), Qt::LeftButton);
-    QVERIFY(!w.aboutDialog->isVisible());
+    QVERIFY(w.aboutDialog()->isVisible());
+    QVERIFY(!w.aboutDialog()->isModal());
+    QCOMPARE(w.aboutDialog()->windowTitle(), QStringLiteral("Help"));
+    QCOMPARE(w.aboutDialog()->getversion(), QStringLiteral("V3.0.0"));
+    QTest::mouseClick(w.aboutDialog()->findChild<QPushButton *>("pushButton"), Qt::LeftButton);
+    QVERIFY(!w.aboutDialog()->isVisible());
     w.show_ab_dlg_Dialog();
-    QVERIFY(w.aboutDialog->isVisible());
+    QVERIFY(w.aboutDialog()->isVisible());
 }
 
 void TestWidget::manualsUseDownloadHost()

@@ -46,7 +46,7 @@ QComboBox *openEditor(Widget &w, int row, int column)
 auto typeAndClose(int row, const QString &alias, bool ok)
 {
     return [row, alias, ok](AliasEditDialog &dialog) {
-        dialog.aliasModel->item(row, 1)->setText(alias);
+        dialog.aliasModel()->item(row, 1)->setText(alias);
         if (ok)
             QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
         else
@@ -92,7 +92,7 @@ void TestWidgetEditing::aliasDialogForm()
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Edit DMX Channels Aliases"));
     QVERIFY(!(dialog->windowFlags() & Qt::WindowContextHelpButtonHint));
     QCOMPARE(dialog->styleSheet(), QStringLiteral("QWidget { font-family: Arial; font-size: 10pt; }"));
-    QStandardItemModel *model = dialog->aliasModel;
+    QStandardItemModel *model = dialog->aliasModel();
     QCOMPARE(model->rowCount(), 1024);
     QCOMPARE(model->columnCount(), 2);
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Channel"));
@@ -128,16 +128,16 @@ void TestWidgetEditing::loadAliasesToTable()
 {
     QFETCH(int, size);
     AliasEditDialog dialog;
-    dialog.aliasModel->item(1023, 1)->setText("stale");
+    dialog.aliasModel()->item(1023, 1)->setText("stale");
     QStringList list;
     for (int i = 0; i < size; ++i)
         list << QStringLiteral("A%1").arg(i);
     dialog.loadAliasesToTable(list);
     for (int row : {0, 2, 3, 1023}) {
         const QString expected = row < size ? QStringLiteral("A%1").arg(row) : QString();
-        QCOMPARE(dialog.aliasModel->item(row, 1)->text(), expected);
+        QCOMPARE(dialog.aliasModel()->item(row, 1)->text(), expected);
     }
-    QCOMPARE(dialog.aliasModel->rowCount(), 1024);
+    QCOMPARE(dialog.aliasModel()->rowCount(), 1024);
 }
 
 void TestWidgetEditing::startUpReadsApplicationFolder()
@@ -175,7 +175,7 @@ void TestWidgetEditing::namesSurviveARestart()
         Widget w;
         QCOMPARE(w.aliasDialog->aliases.value(0), QStringLiteral("Shipped"));
         QCOMPARE(w.aliasDialog->aliases.value(11), QStringLiteral("Spot"));
-        QCOMPARE(w.aliasDialog->aliasModel->item(11, 1)->text(), QStringLiteral("Spot"));
+        QCOMPARE(w.aliasDialog->aliasModel()->item(11, 1)->text(), QStringLiteral("Spot"));
         w.aliasStore->runDialog = typeAndClose(12, "Wash", true);
         w.changmarkname();
     }
@@ -205,7 +205,7 @@ void TestWidgetEditing::undoRestoresTheAliasList()
     QCOMPARE(RuleTable::cellText(w.ruleModel, 0, 1), QStringLiteral("12-Spot"));
     QCOMPARE(w.aliasDialog->aliases.value(11), QStringLiteral("Spot"));
     QCOMPARE(readAll(dir.file("Aliases.txt")).split('\n').value(11), QByteArray("Spot"));
-    QCOMPARE(w.aliasDialog->aliasModel->item(11, 1)->text(), QStringLiteral("Spot"));
+    QCOMPARE(w.aliasDialog->aliasModel()->item(11, 1)->text(), QStringLiteral("Spot"));
     w.editHistory->undo();
     QCOMPARE(RuleTable::cellText(w.ruleModel, 0, 1), QStringLiteral("12"));
     QVERIFY(w.aliasDialog->aliases.value(11).isEmpty());
@@ -263,7 +263,7 @@ void TestWidgetEditing::startUpFile()
     w.aliasDialog->aliases = aliasesWith(1, "Before");
     w.readAliasesFromFile(path);
     QCOMPARE(w.aliasDialog->aliases, aliases);
-    QCOMPARE(w.aliasDialog->aliasModel->item(11, 1)->text(), aliases.value(11));
+    QCOMPARE(w.aliasDialog->aliasModel()->item(11, 1)->text(), aliases.value(11));
     if (error.isEmpty()) {
         QVERIFY(user.boxes.isEmpty());
         QVERIFY(QFile::exists(path));
@@ -320,9 +320,9 @@ void TestWidgetEditing::okKeepsOneLinePerChannel()
     w.ruleModel->item(0, 1)->setText("12");
     // A line editor takes line breaks in pasted text.
     w.aliasStore->runDialog = [](AliasEditDialog &dialog) {
-        dialog.aliasModel->item(11, 1)->setText("Front\nwash");
-        dialog.aliasModel->item(12, 1)->setText("Back\r\nlight");
-        dialog.aliasModel->item(13, 1)->setText("Spot");
+        dialog.aliasModel()->item(11, 1)->setText("Front\nwash");
+        dialog.aliasModel()->item(12, 1)->setText("Back\r\nlight");
+        dialog.aliasModel()->item(13, 1)->setText("Spot");
         dialog.onOkClicked();
         return dialog.result();
     };
@@ -373,7 +373,7 @@ void TestWidgetEditing::cancelChangesNothing()
 
     QString shown;
     w.aliasStore->runDialog = [&shown](AliasEditDialog &dialog) {
-        shown = dialog.aliasModel->item(11, 1)->text();
+        shown = dialog.aliasModel()->item(11, 1)->text();
         return int(QDialog::Rejected);
     };
     w.changmarkname();

@@ -240,7 +240,7 @@ void TestWidgetProject::openProjectFiles()
     QCOMPARE(loaded.size(), 1024);
     if (hasAliases) {
         QCOMPARE(loaded.at(1), QStringLiteral("Back"));
-        QCOMPARE(w.aliasDialog->aliasModel->item(99, 1)->text(), QStringLiteral("追光"));
+        QCOMPARE(w.aliasDialog->aliasModel()->item(99, 1)->text(), QStringLiteral("追光"));
     } else {
         QCOMPARE(loaded, aliases);
     }

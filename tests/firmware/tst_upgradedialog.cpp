@@ -63,7 +63,7 @@ private Q_SLOTS:
     void certificateForAnotherHostIsRefused();
 
 private:
-    upgrade_Dialog *dialog() const { return window->upgradeDialog; }
+    upgrade_Dialog *dialog() const { return window->upgradeDialog(); }
     template <typename T> T *control(const char *name) const { return dialog()->findChild<T *>(QLatin1String(name)); }
     QString log() const { return control<QTextEdit>("textEdit")->toPlainText(); }
     // Opens the dialog from the menu and connects to the box in upgrade mode; the box
