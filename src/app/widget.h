@@ -298,5 +298,6 @@ public:
 private:
     void setupRuleWatch();
     void armRuleFlash();
+    void repaintRows(const QList<int> &rows);
     QElapsedTimer ruleFlashClock;
 };

@@ -9,6 +9,7 @@
 #include "mytableview.h"
 
 #include <QItemSelection>
+#include <QRegion>
 #include <QStandardItemModel>
 #include <QTimer>
 
@@ -21,8 +22,9 @@ void Widget::setupRuleWatch()
     ruleFlashTimer->setSingleShot(true);
     ruleFlashTimer->setTimerType(Qt::PreciseTimer);
     connect(ruleFlashTimer, &QTimer::timeout, this, [this] {
-        if (ruleFlash.frame(ruleFlashClock.elapsed()))
-            ui->tableView->viewport()->update();
+        QList<int> changed;
+        if (ruleFlash.frame(ruleFlashClock.elapsed(), &changed))
+            repaintRows(changed);
         armRuleFlash();
     });
     delegate->isFlashing = [this](int row) { return ruleFlash.isLit(row); };
@@ -39,10 +41,28 @@ void Widget::setupRuleWatch()
     connect(emulatorWindow, &light_Form::rulesRequested, this, &Widget::showRules);
 }
 
+void Widget::repaintRows(const QList<int> &rows)
+{
+    // Only the rows that changed: the whole table costs far more to paint than a frame allows.
+    QWidget *viewport = ui->tableView->viewport();
+    QRegion dirty;
+    for (int row : rows) {
+        if (ui->tableView->isRowHidden(row))
+            continue;
+        const QRect band(0, ui->tableView->rowViewportPosition(row), viewport->width(), ui->tableView->rowHeight(row));
+        if (band.intersects(viewport->rect()))
+            dirty += band;
+    }
+    if (!dirty.isEmpty())
+        viewport->update(dirty);
+}
+
 void Widget::armRuleFlash()
 {
+    if (ruleFlashTimer->isActive())
+        return;
     const qint64 next = ruleFlash.nextFrame();
-    if (next >= 0 && !ruleFlashTimer->isActive())
+    if (next >= 0)
         ruleFlashTimer->start(int(std::max<qint64>(0, next - ruleFlashClock.elapsed())));
 }
 

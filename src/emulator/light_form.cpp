@@ -152,8 +152,10 @@ void light_Form::logReported(const MidiLogEntry &entry)
 
 void light_Form::armLogFrame()
 {
+    if (logFrameTimer->isActive())
+        return;
     const qint64 next = messageLog->nextFrame();
-    if (next >= 0 && !logFrameTimer->isActive())
+    if (next >= 0)
         logFrameTimer->start(int(std::max<qint64>(0, next - simClock())));
 }
 

@@ -31,7 +31,7 @@ qint64 RowFlash::nextFrame() const
     return next;
 }
 
-bool RowFlash::frame(qint64 now)
+bool RowFlash::frame(qint64 now, QList<int> *changed)
 {
     if (now < pacer.earliest())
         return false;
@@ -48,6 +48,17 @@ bool RowFlash::frame(qint64 now)
     if (lit == shown) {
         pacer.takeFrame(now);
         return false;
+    }
+    if (changed) {
+        changed->clear();
+        for (int row : std::as_const(lit)) {
+            if (!shown.contains(row))
+                changed->append(row);
+        }
+        for (int row : std::as_const(shown)) {
+            if (!lit.contains(row))
+                changed->append(row);
+        }
     }
     shown = std::move(lit);
     pacer.shown(now);

@@ -19,8 +19,8 @@ public:
     // When the view should next be asked to follow; -1 when nothing will change.
     qint64 nextFrame() const;
     // Takes what came since the last frame and puts out what has burnt down; true when the
-    // rows shown changed and the view must repaint.
-    bool frame(qint64 now);
+    // rows shown changed and the view must repaint them: those rows go to `changed`.
+    bool frame(qint64 now, QList<int> *changed = nullptr);
     // Whether `row` is lit as of the last frame.
     bool isLit(int row) const { return shown.contains(row); }
     bool isIdle() const { return until.isEmpty() && shown.isEmpty(); }

@@ -19,7 +19,10 @@ void TestRowFlash::lightsAtTheNextFrameAndGoesOut()
     // Nothing shows before the frame.
     QVERIFY(!flash.isLit(4));
     QCOMPARE(flash.nextFrame(), 1000);
-    QVERIFY(flash.frame(1000));
+    QList<int> changed;
+    QVERIFY(flash.frame(1000, &changed));
+    std::sort(changed.begin(), changed.end());
+    QCOMPARE(changed, (QList<int>{4, 7}));
     QVERIFY(flash.isLit(4));
     QVERIFY(flash.isLit(7));
     QVERIFY(!flash.isLit(5));
@@ -28,7 +31,9 @@ void TestRowFlash::lightsAtTheNextFrameAndGoesOut()
     QCOMPARE(flash.nextFrame(), 1000 + RowFlash::LitMs);
     QVERIFY(!flash.frame(1000 + RowFlash::LitMs - 1));
     QVERIFY(flash.isLit(4));
-    QVERIFY(flash.frame(1000 + RowFlash::LitMs));
+    QVERIFY(flash.frame(1000 + RowFlash::LitMs, &changed));
+    // Only the row that went out needs painting again.
+    QCOMPARE(changed, QList<int>{4});
     QVERIFY(!flash.isLit(4));
     QVERIFY(flash.isLit(7));
     QCOMPARE(flash.nextFrame(), 1100 + RowFlash::LitMs);
