@@ -146,7 +146,18 @@ void light_Form::addMessageToTable(const QString &event, int channel, const QStr
 
 void light_Form::logReported(const MidiLogEntry &entry)
 {
-    messageLog->queue(entry, simClock());
+    // What the user plays comes at the pace of a hand and shows at once; what comes in may
+    // flood, and shows at frames (at once after a quiet spell).
+    if (entry.direction == MidiLogEntry::Direction::Out) {
+        messageLog->append(entry);
+        if (messagePanel)
+            messagePanel->followNewest();
+        return;
+    }
+    const qint64 now = simClock();
+    messageLog->queue(entry, now);
+    if (messageLog->frame(now) && messagePanel)
+        messagePanel->followNewest();
     armLogFrame();
 }
 
