@@ -13,6 +13,7 @@ list(APPEND LUMETRA_UI_SOURCES
   app/widget_emulator.cpp
   app/widget_sheet.cpp
   app/widget_midi.cpp
+  app/widget_rulewatch.cpp
   app/midilearncontrol.cpp
   app/findbar.cpp
   app/checkpanel.cpp

@@ -113,6 +113,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent), ui(new Ui::Widget)
     setupProject();
     setupStatusLine();
     setupMidiInput();
+    setupRuleWatch();
     readAliasesFromFile(AliasStore::startupFile(QCoreApplication::applicationDirPath()));
     // The stored convention, else the default one, reaches the delegate and the emulator.
     if (const int stored = menuWindow->loadActionSelection())

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QSerialPort>
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 #include "devicesessionview.h"
+#include "rowflash.h"
 
 #include <functional>
 
@@ -288,4 +290,17 @@ private:
     void setupMidiInput();
     void fillMidiInputMenu(QMenu *menu);
     void showMidiNotice(const QString &text);
+
+    // Which rule fires (widget_rulewatch.cpp): rows a played or incoming message matched
+    // light up briefly; the message panel's double-click selects rules here.
+public:
+    RowFlash ruleFlash;
+    QTimer *ruleFlashTimer = nullptr;
+    // Selects the rules of these SNs, the first one current and scrolled to.
+    void showRules(const QList<int> &sns);
+private:
+    void setupRuleWatch();
+    void armRuleFlash();
+    void repaintRows(const QList<int> &rows);
+    QElapsedTimer ruleFlashClock;
 };

@@ -122,6 +122,7 @@ ConversionResult Conversion::convert(const RuleSource &rules, EventKind kind, in
     bool haveFixed = false, haveIn = false, haveOut = false;
 
     forEachCandidate(rules, word, n, rows, [&](int r) {
+        result.matched.append(r + 1);
         auto take = [&](int column, QString *text, bool *have) {
             if (*have && !lastWins)
                 return;

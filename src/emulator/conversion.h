@@ -23,6 +23,7 @@ struct ConversionResult
     int dmx = 0;      // DMX channel driven; 0 when no rule gives one
     int sn = 0;       // rule number that gave the DMX channel
     bool toggle = false;
+    QList<int> matched; // SNs of the enabled rules the event matches, in row order
 };
 
 // The rules the conversion reads: the live rule model, the window's rule mirror, the

@@ -23,7 +23,7 @@ public:
     Simulation &simulation() { return sim; }
     const Simulation &simulation() const { return sim; }
 
-    void handleEvent(EventKind kind, int number, int value, qint64 now) { sim.handleEvent(kind, number, value, now); }
+    ConversionResult handleEvent(EventKind kind, int number, int value, qint64 now) { return sim.handleEvent(kind, number, value, now); }
     void advance(qint64 now) { sim.advance(now); }
     // Recomputes the driven channels from the rule mirror (enabled rules only).
     void refreshDriven();

@@ -70,15 +70,35 @@ void EmulatorEngine::syncRuleSource(int channel)
     monitorModel.rules() = rules;
 }
 
-void EmulatorEngine::simulate(EventKind kind, int number, int value, int channel, qint64 now)
+ConversionResult EmulatorEngine::simulate(EventKind kind, int number, int value, int channel, qint64 now)
 {
     // The channel and the coefficient may change without notice: read them at each event,
     // as the rules themselves are read live.
     syncRuleSource(channel);
-    monitorModel.handleEvent(kind, number, value, now);
+    const ConversionResult c = monitorModel.handleEvent(kind, number, value, now);
     if (fixtureSelected)
         sim.handleEvent(kind, number, value, now);
     tellNextTick();
+    return c;
+}
+
+void EmulatorEngine::report(MidiLogEntry::Direction direction, const std::optional<MidiMessage> &message,
+                            const QString &event, int channel, int number, int value, EventKind kind,
+                            const ConversionResult &c)
+{
+    MidiLogEntry entry;
+    entry.direction = direction;
+    if (message)
+        entry.bytes = message->toBytes();
+    entry.event = event;
+    entry.channel = channel;
+    entry.number = QString::number(number);
+    entry.value = QString::number(value);
+    entry.sns = c.matched;
+    entry.dmx = c.dmx;
+    // A toggle switched off goes to 0, not to the rule's value: the fade knows which.
+    entry.dmxValue = c.dmx > 0 ? std::max(0, monitorModel.simulation().state(kind).targetValue(number)) : 0;
+    Q_EMIT reported(entry);
 }
 
 void EmulatorEngine::advance(qint64 now)
@@ -141,14 +161,19 @@ void EmulatorEngine::warnNotConnected()
 
 void EmulatorEngine::playKey(Keyboard keyboard, int note, int value, const QString &event, int channel, qint64 now)
 {
+    std::optional<MidiMessage> message;
     if (keyboard == Keyboard::Note) {
         sendNote(channel, note, value);
         Q_EMIT logged(event, channel, QString::number(note), QString::number(value));
+        message = value > 0 ? MidiMessage::noteOn(channel, note, value) : MidiMessage::noteOff(channel, note, value);
     } else {
         sendAftertouch(channel, note, value);
         Q_EMIT logged(AT, channel, QString::number(note), QString::number(value));
+        message = MidiMessage::polyAftertouch(channel, note, value);
     }
-    simulate(kindOf(keyboard), note, value, channel, now);
+    const ConversionResult c = simulate(kindOf(keyboard), note, value, channel, now);
+    report(MidiLogEntry::Direction::Out, message, keyboard == Keyboard::Note ? event : AT, channel, note, value,
+           kindOf(keyboard), c);
 }
 
 void EmulatorEngine::keyPressed(Keyboard keyboard, int note, int velocity, qint64 now)
@@ -213,8 +238,10 @@ void EmulatorEngine::faderMoved(int controller, int value, bool dragging, qint64
         faderDragRefused = true;
     else
         sendControlChange(selected, controller, value);
-    simulate(EventKind::CC, controller, value, selected, now);
+    const ConversionResult c = simulate(EventKind::CC, controller, value, selected, now);
     Q_EMIT logged(QStringLiteral("CC"), selected, QString::number(controller), QString::number(value));
+    report(MidiLogEntry::Direction::Out, MidiMessage::controlChange(selected, controller, value), QStringLiteral("CC"),
+           selected, controller, value, EventKind::CC, c);
 }
 
 void EmulatorEngine::faderDragStarted()
@@ -286,17 +313,24 @@ void EmulatorEngine::midiIn(const MidiMessage &message, qint64 now)
                 return;
         }
         Q_EMIT logged(value > 0 ? NoteOn : NoteOff, ch, number, QString::number(value));
-        simulate(EventKind::Note, message.number(), value, ch, now);
+        const ConversionResult c = simulate(EventKind::Note, message.number(), value, ch, now);
+        report(MidiLogEntry::Direction::In, message, value > 0 ? NoteOn : NoteOff, ch, message.number(), value,
+               EventKind::Note, c);
         return;
     }
-    case MidiMessage::Kind::PolyAftertouch:
+    case MidiMessage::Kind::PolyAftertouch: {
         Q_EMIT logged(AT, ch, number, QString::number(message.value()));
-        simulate(EventKind::AT, message.number(), message.value(), ch, now);
+        const ConversionResult c = simulate(EventKind::AT, message.number(), message.value(), ch, now);
+        report(MidiLogEntry::Direction::In, message, AT, ch, message.number(), message.value(), EventKind::AT, c);
         return;
-    case MidiMessage::Kind::ControlChange:
+    }
+    case MidiMessage::Kind::ControlChange: {
         Q_EMIT logged(QStringLiteral("CC"), ch, number, QString::number(message.value()));
-        simulate(EventKind::CC, message.number(), message.value(), ch, now);
+        const ConversionResult c = simulate(EventKind::CC, message.number(), message.value(), ch, now);
+        report(MidiLogEntry::Direction::In, message, QStringLiteral("CC"), ch, message.number(), message.value(),
+               EventKind::CC, c);
         return;
+    }
     default:
         return;
     }

@@ -7,6 +7,7 @@
 #include "dmxmonitor.h"
 #include "holdlatch.h"
 #include "keystates.h"
+#include "midilogentry.h"
 #include "midimessage.h"
 #include "registryoutput.h"
 #include "rulemirror.h"
@@ -105,6 +106,10 @@ Q_SIGNALS:
     void midiOut(const MidiMessage &message);
     // A line for the message panel.
     void logged(const QString &event, int channel, const QString &number, const QString &value);
+    // The same message once converted, with its bytes and direction, the enabled rules it
+    // matched and the DMX channel and value it drives: for the message panel and whoever
+    // shows which rule fires.
+    void reported(const MidiLogEntry &entry);
     void warning(const QString &title, const QString &text);
     // The box's DMX output as simulated (every event counts, whatever the stage shows): one
     // signal per event or round of fade ticks, with the channels that changed. The monitor
@@ -146,7 +151,10 @@ private:
     bool anyHold() const { return boards[0].hold || boards[1].hold; }
     static bool assignedIn(const Board &b, int note) { return note >= 0 && note < 128 && b.assigned[note]; }
     void syncRuleSource(int channel);
-    void simulate(EventKind kind, int number, int value, int channel, qint64 now);
+    // The monitor's conversion of the event, which runs whether or not a fixture is selected.
+    ConversionResult simulate(EventKind kind, int number, int value, int channel, qint64 now);
+    void report(MidiLogEntry::Direction direction, const std::optional<MidiMessage> &message, const QString &event,
+                int channel, int number, int value, EventKind kind, const ConversionResult &c);
     // Sends, logs and converts one value of a key on `channel`.
     void playKey(Keyboard keyboard, int note, int value, const QString &event, int channel, qint64 now);
     void releaseLatched(Keyboard keyboard, qint64 now);

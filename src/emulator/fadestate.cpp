@@ -108,6 +108,11 @@ int FadeState::currentValue(int n) const
     return validNumber(n) && numbers[n].known ? numbers[n].current : -1;
 }
 
+int FadeState::targetValue(int n) const
+{
+    return validNumber(n) && numbers[n].known ? numbers[n].target : -1;
+}
+
 bool FadeState::toggleNextOn(int n) const
 {
     return !validNumber(n) || !numbers[n].known || numbers[n].toggleNextOn;

@@ -36,6 +36,8 @@ public:
     qint64 nextTick() const;
     // Last simulated value of n; -1 before n was first used.
     int currentValue(int n) const;
+    // The value n's last event drives toward (0 for a toggle switched off); -1 before n was first used.
+    int targetValue(int n) const;
     bool toggleNextOn(int n) const;
 
 private:

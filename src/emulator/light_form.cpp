@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
+#include <QTimer>
+
+#include <algorithm>
 
 light_Form::light_Form(QWidget *parent)
     : QWidget(parent), midiOut(std::make_unique<QMidiOut>()), messageLog(new MidiMessageLog(this))
@@ -66,6 +69,8 @@ void light_Form::ensureBuilt()
 
     messagePanel = new MidiMessagePanel(messageLog, this);
     connect(messagePanel->clearButton, &QPushButton::clicked, this, &light_Form::clearTable);
+    connect(messagePanel->pauseButton, &QPushButton::toggled, this, &light_Form::setLogPaused);
+    connect(messagePanel, &MidiMessagePanel::rulesRequested, this, &light_Form::rulesRequested);
 
     auto *save = new QShortcut(QKeySequence(QStringLiteral("Ctrl+C")), this);
     connect(save, &QShortcut::activated, this, &light_Form::on_pushButton_3_clicked);
@@ -135,8 +140,50 @@ void light_Form::buildMenuBar()
 void light_Form::addMessageToTable(const QString &event, int channel, const QString &number, const QString &value)
 {
     messageLog->append(event, channel, number, value);
-    if (messagePanel && messagePanel->isVisible())
-        messagePanel->tableView->scrollToBottom();
+    if (messagePanel)
+        messagePanel->followNewest();
+}
+
+void light_Form::logReported(const MidiLogEntry &entry)
+{
+    // What the user plays comes at the pace of a hand and shows at once; what comes in may
+    // flood, and shows at frames (at once after a quiet spell).
+    if (entry.direction == MidiLogEntry::Direction::Out) {
+        messageLog->append(entry);
+        if (messagePanel)
+            messagePanel->followNewest();
+        return;
+    }
+    const qint64 now = simClock();
+    messageLog->queue(entry, now);
+    if (messageLog->frame(now) && messagePanel)
+        messagePanel->followNewest();
+    armLogFrame();
+}
+
+void light_Form::armLogFrame()
+{
+    if (logFrameTimer->isActive())
+        return;
+    const qint64 next = messageLog->nextFrame();
+    if (next >= 0)
+        logFrameTimer->start(int(std::max<qint64>(0, next - simClock())));
+}
+
+void light_Form::showLogFrame()
+{
+    if (messageLog->frame(simClock()) && messagePanel)
+        messagePanel->followNewest();
+    armLogFrame();
+}
+
+void light_Form::setLogPaused(bool paused)
+{
+    messageLog->setPaused(paused);
+    if (paused)
+        logFrameTimer->stop();
+    else
+        armLogFrame();
 }
 
 void light_Form::clearTable()

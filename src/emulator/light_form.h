@@ -154,8 +154,14 @@ public:
     // --- end of the stage ---
 
     void addMessageToTable(const QString &event, int channel, const QString &number, const QString &value);
+    // The message panel's log takes the engine's rows at frames: the timer of those frames.
+    QTimer *logFrameTimer = nullptr;
     // The fixture details of a registered fixture in the details panel.
     void showFixtureDetails(const QString &name);
+
+Q_SIGNALS:
+    // A row of the message panel was double-clicked: the main window selects these rules.
+    void rulesRequested(const QList<int> &sns);
 
 public Q_SLOTS:
     void setTableModel(QStandardItemModel *model);
@@ -242,6 +248,11 @@ private:
     void syncDmxOut();
     void wrapControls();
     void armFadeTimer(qint64 next);
+    // The message log: a reported row waits for the next frame; Pause holds rows back.
+    void logReported(const MidiLogEntry &entry);
+    void armLogFrame();
+    void showLogFrame();
+    void setLogPaused(bool paused);
     // The details panel's "Value" rows and the stage follow published values.
     void showPublished(const DmxBatch &batch);
     // The keyboard that sent a note signal, or none.

@@ -35,7 +35,11 @@ void light_Form::setUpSimulation()
         if (monitorView)
             monitorView->scheduleFrame();
     });
-    connect(&engine, &EmulatorEngine::logged, this, &light_Form::addMessageToTable);
+    logFrameTimer = new QTimer(this);
+    logFrameTimer->setSingleShot(true);
+    logFrameTimer->setTimerType(Qt::PreciseTimer);
+    connect(logFrameTimer, &QTimer::timeout, this, &light_Form::showLogFrame);
+    connect(&engine, &EmulatorEngine::reported, this, &light_Form::logReported);
     connect(&engine, &EmulatorEngine::warning, this,
             [this](const QString &title, const QString &text) { Messages::warning(title, text, this); });
     connect(&engine, &EmulatorEngine::midiOut, this, [this](const MidiMessage &message) {

@@ -3,6 +3,7 @@ list(APPEND LUMETRA_CORE_SOURCES
   emulator/rulemirror.cpp
   emulator/fixturesync.cpp
   emulator/midimessagelog.cpp
+  emulator/midilogfilter.cpp
   emulator/conversion.cpp
   emulator/fadestate.cpp
   emulator/ruleindex.cpp

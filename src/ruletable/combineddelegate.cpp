@@ -45,8 +45,10 @@ void CombinedDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const QColor plain = (index.row() % 2) ? QColor(0x4F, 0x4F, 0x4F) : QColor(0xB5, 0xB5, 0xB5);
     const bool different = isDifferent && isDifferent(index.row(), index.column());
     const bool learning = isLearning && isLearning(index.row());
+    const bool flashing = isFlashing && isFlashing(index.row());
     const QColor fill = different  ? QColor(0xEF, 0x8A, 0x3C)
                         : learning ? QColor(0xEF, 0x9A, 0x9A)
+                        : flashing ? QColor(0x7F, 0xD8, 0xF0)
                         : found    ? QColor(0xF2, 0xD5, 0x5C)
                                    : plain;
     painter->fillRect(option.rect, fill);

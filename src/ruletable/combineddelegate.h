@@ -47,6 +47,8 @@ public:
     std::function<bool(int row, int column)> isDifferent;
     // The row armed for MIDI learn, marked until it learns; none when unset.
     std::function<bool(int row)> isLearning;
+    // Rows a MIDI message matched a moment ago, lit briefly; none when unset.
+    std::function<bool(int row)> isFlashing;
 
     int cnum = 2;
     // The text a Status editor reported last, in any row; it picks the Controller default.

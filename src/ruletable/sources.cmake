@@ -19,7 +19,8 @@ list(APPEND LUMETRA_CORE_SOURCES
   ruletable/tablecompare.cpp
   ruletable/utf8text.cpp
   ruletable/textcontrast.cpp
-  ruletable/midilearn.cpp)
+  ruletable/midilearn.cpp
+  ruletable/rowflash.cpp)
 list(APPEND LUMETRA_UI_SOURCES
   ruletable/sharedfocusfilter.cpp
   ruletable/cellpainting.cpp

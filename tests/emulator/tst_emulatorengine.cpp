@@ -59,6 +59,7 @@ public:
         QObject::connect(&engine, &EmulatorEngine::dmxChanged, [this](const DmxBatch &b) { dmx << b; });
         QObject::connect(&engine, &EmulatorEngine::fixturesChanged, [this](const DmxBatch &b) { fixtures << b; });
         QObject::connect(&engine, &EmulatorEngine::nextTickChanged, [this](qint64 next) { nextTick = next; });
+        QObject::connect(&engine, &EmulatorEngine::reported, [this](const MidiLogEntry &e) { reports << e; });
     }
 
     int value(int dmx) const { return registry.getFixtureChannelValue(QStringLiteral("Spot"), dmx); }
@@ -79,6 +80,7 @@ public:
     QList<LogLine> log;
     QStringList warnings;
     QList<DmxBatch> dmx, fixtures;
+    QList<MidiLogEntry> reports;
     qint64 nextTick = -2;
 };
 
@@ -112,6 +114,8 @@ private Q_SLOTS:
     void faderMoves();
     void midiInConvertsOnItsOwnChannel_data();
     void midiInConvertsOnItsOwnChannel();
+    void reportsWhatAMessageMatched_data();
+    void reportsWhatAMessageMatched();
     void withoutFixtureOnlyTheMonitorFollows();
     void fadesStepWithTheClock();
     void dmxBatchesOnePerEventAndRound();
@@ -482,6 +486,73 @@ void TestEmulatorEngine::midiInConvertsOnItsOwnChannel()
     // Never sent out again, never refused for want of a connection.
     QVERIFY(rig.sent.isEmpty());
     QVERIFY(rig.warnings.isEmpty());
+}
+
+void TestEmulatorEngine::reportsWhatAMessageMatched_data()
+{
+    // Played, in turn: "in:<HEX>" a message taken in, "fader:<cc>:<value>", "key:<note>:<velocity>",
+    // "tick" 50 ms on. The last report is checked.
+    QTest::addColumn<QStringList>("played");
+    QTest::addColumn<bool>("in");
+    QTest::addColumn<QString>("bytes");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QList<int>>("sns");
+    QTest::addColumn<int>("dmx");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("CC in: both enabled rules, the first one's DMX channel")
+        << QStringList{"in:B00732"} << true << "B0 07 32" << "CC" << 1 << QList<int>{1, 2} << 10 << 100;
+    QTest::newRow("CC in on channel 4: its own rule too")
+        << QStringList{"in:B30732"} << true << "B3 07 32" << "CC" << 4 << QList<int>{1, 2, 4} << 10 << 100;
+    QTest::newRow("a rule without DMX channel matches but drives nothing")
+        << QStringList{"in:B00809"} << true << "B0 08 09" << "CC" << 1 << QList<int>{6} << 0 << 0;
+    QTest::newRow("no rule") << QStringList{"in:B00900"} << true << "B0 09 00" << "CC" << 1 << QList<int>{} << 0 << 0;
+    QTest::newRow("toggle switched on")
+        << QStringList{"in:903C40"} << true << "90 3C 40" << "Note On" << 1 << QList<int>{5} << 14 << 255;
+    QTest::newRow("toggle switched off goes to 0")
+        << QStringList{"in:903C40", "tick", "in:903C40"} << true << "90 3C 40" << "Note On" << 1 << QList<int>{5} << 14 << 0;
+    QTest::newRow("fader out") << QStringList{"fader:7:50"} << false << "B0 07 32" << "CC" << 1 << QList<int>{1, 2} << 10 << 100;
+    QTest::newRow("key out") << QStringList{"key:60:100"} << false << "90 3C 64" << "Note On" << 1 << QList<int>{5} << 14 << 255;
+}
+
+void TestEmulatorEngine::reportsWhatAMessageMatched()
+{
+    QFETCH(QStringList, played);
+    QFETCH(bool, in);
+    QFETCH(QString, bytes);
+    QFETCH(QString, event);
+    QFETCH(int, channel);
+    QFETCH(QList<int>, sns);
+    QFETCH(int, dmx);
+    QFETCH(int, value);
+    Rig rig({rule("10", "CC", "7"), rule("11", "CC", "7"), rule("12", "CC", "7", "ALL", "OFF", "OFF", "OFF", "OFF", "OFF"),
+             rule("13", "CC", "7", "4"), rule("14", "Note", "60 / C4", "ALL", "255", "OFF", "OFF", "ON"),
+             rule("", "CC", "8")});
+    for (const QString &step : played) {
+        const QStringList parts = step.split(':');
+        if (parts[0] == "in")
+            rig.engine.midiIn(*MidiMessage::decode(QByteArray::fromHex(parts[1].toLatin1())), rig.now);
+        else if (parts[0] == "fader")
+            rig.engine.faderMoved(parts[1].toInt(), parts[2].toInt(), false, rig.now);
+        else if (parts[0] == "key")
+            rig.press(Keyboard::Note, parts[1].toInt(), parts[2].toInt());
+        else
+            rig.tick();
+    }
+    // One report per logged line, with the line's own texts.
+    QCOMPARE(rig.reports.size(), rig.log.size());
+    const MidiLogEntry &e = rig.reports.last();
+    QCOMPARE(e.direction, in ? MidiLogEntry::Direction::In : MidiLogEntry::Direction::Out);
+    QCOMPARE(QString::fromLatin1(e.bytes.toHex(' ').toUpper()), bytes);
+    QCOMPARE((LogLine{e.event, e.channel, e.number, e.value}), rig.log.last());
+    QCOMPARE(e.event, event);
+    QCOMPARE(e.channel, channel);
+    QCOMPARE(e.sns, sns);
+    QCOMPARE(e.dmx, dmx);
+    QCOMPARE(e.dmxValue, value);
+    if (dmx > 0)
+        QCOMPARE(rig.engine.monitor().value(dmx), value);
 }
 
 void TestEmulatorEngine::withoutFixtureOnlyTheMonitorFollows()

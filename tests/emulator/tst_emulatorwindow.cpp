@@ -3,10 +3,12 @@
 #include "../support/testsupport.h"
 
 #include "aliasstore.h"
+#include "combineddelegate.h"
 #include "fixturedetailsdialog.h"
 #include "globaldata.h"
 #include "light_form.h"
 #include "mainwindow.h"
+#include "midilogfilter.h"
 #include "midimessagelog.h"
 #include "midimessagepanel.h"
 #include "mytableview.h"
@@ -19,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -89,6 +92,8 @@ private Q_SLOTS:
     void deletingOnEmptyTableWarns();
     void closingTheMainWindowClosesTheEmulator();
     void messagePanelLogsWhileHidden();
+    void messagePanelPausesAndFilters();
+    void matchedRulesLightAndDoubleClickSelectsThem();
     void detailsShowChannelsAndBars();
     void detailsFollowNamesWithColonsAndRuleEdits();
 
@@ -286,6 +291,72 @@ void TestEmulatorWindow::messagePanelLogsWhileHidden()
     QCOMPARE(log->rowCount(), 1);
     QCOMPARE(log->index(0, 0).data().toString(), QStringLiteral("1"));
     QCOMPARE(log->index(0, 1).data().toString(), QStringLiteral("Note On"));
+}
+
+void TestEmulatorWindow::messagePanelPausesAndFilters()
+{
+    light_Form window;
+    window.on_pushButton_7_clicked();
+    MidiMessagePanel *panel = window.messagePanel;
+    const QAbstractItemModel *shown = panel->tableView->model();
+    window.engine.midiIn(*MidiMessage::controlChange(2, 7, 1), 0);
+    window.engine.midiIn(*MidiMessage::noteOn(3, 60, 100), 0);
+    QTRY_COMPARE(shown->rowCount(), 2);
+    QCOMPARE(shown->index(1, MidiMessageLog::Direction).data().toString(), QStringLiteral("In"));
+    QCOMPARE(shown->index(1, MidiMessageLog::Bytes).data().toString(), QStringLiteral("92 3C 64"));
+
+    // Paused: the rows are kept, not shown, until resumed.
+    panel->pauseButton->click();
+    QVERIFY(panel->findChild<QLabel *>(QStringLiteral("pausedNote"))->isVisible());
+    window.engine.midiIn(*MidiMessage::controlChange(2, 7, 2), 0);
+    QVERIFY(!window.logFrameTimer->isActive());
+    QCOMPARE(window.messageLog->waiting(), 1);
+    QCOMPARE(shown->rowCount(), 2);
+    panel->pauseButton->click();
+    QTRY_COMPARE(shown->rowCount(), 3);
+
+    panel->kindFilter->setCurrentIndex(panel->kindFilter->findData(int(MidiLogFilter::Kind::CC)));
+    QCOMPARE(shown->rowCount(), 2);
+    panel->channelFilter->setCurrentIndex(panel->channelFilter->findData(3));
+    QCOMPARE(shown->rowCount(), 0);
+    panel->kindFilter->setCurrentIndex(panel->kindFilter->findData(int(MidiLogFilter::Kind::All)));
+    QCOMPARE(shown->rowCount(), 1);
+    QCOMPARE(shown->index(0, MidiMessageLog::Event).data().toString(), QStringLiteral("Note On"));
+}
+
+void TestEmulatorWindow::matchedRulesLightAndDoubleClickSelectsThem()
+{
+    Widget w;
+    RuleTable::fillEmptyRules(w.ruleModel);
+    const QStringList cc7{"12", "CC", "7", "ALL", "OFF", "OFF", "OFF", "OFF", "ON"};
+    for (int row : {2, 4}) {
+        for (int c = 0; c < cc7.size(); ++c)
+            w.ruleModel->setData(w.ruleModel->index(row, c + 1), cc7.at(c));
+    }
+    w.emulatorWindow->engine.midiIn(*MidiMessage::controlChange(1, 7, 64), 0);
+    QTRY_VERIFY(w.delegate->isFlashing(2) && w.delegate->isFlashing(4));
+    QVERIFY(!w.delegate->isFlashing(3));
+    // Briefly: the rows go out by themselves.
+    QTRY_VERIFY(!w.delegate->isFlashing(2) && !w.delegate->isFlashing(4));
+
+    w.emulatorWindow->on_pushButton_7_clicked();
+    QTableView *view = w.emulatorWindow->messagePanel->tableView;
+    QTRY_COMPARE(view->model()->rowCount(), 1);
+    const QModelIndex cell = view->model()->index(0, MidiMessageLog::Rules);
+    QCOMPARE(cell.data().toString(), QStringLiteral("3, 5"));
+    QSignalSpy requested(w.emulatorWindow, &light_Form::rulesRequested);
+    // A double-click is a press first, as the view sees it.
+    const QPoint at = view->visualRect(cell).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(requested.size(), 1);
+    auto *rules = w.findChild<MyTableView *>(QStringLiteral("tableView"));
+    QCOMPARE(rules->currentIndex().row(), 2);
+    QList<int> selected;
+    for (const QModelIndex &index : rules->selectionModel()->selectedRows())
+        selected << index.row();
+    std::sort(selected.begin(), selected.end());
+    QCOMPARE(selected, (QList<int>{2, 4}));
 }
 
 void TestEmulatorWindow::detailsShowChannelsAndBars()

@@ -34,7 +34,7 @@ namespace {
 QStringList logRow(const light_Form &window, int row)
 {
     QStringList texts;
-    for (int c = 1; c < window.messageLog->columnCount(); ++c)
+    for (int c = MidiMessageLog::Event; c <= MidiMessageLog::Value; ++c)
         texts << window.messageLog->index(row, c).data().toString();
     return texts;
 }
