@@ -6,6 +6,7 @@
 #include "midiinput.h"
 #include "midisenderprocess.h"
 #include "rtmidisink.h"
+#include "senderrun.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,18 +30,6 @@ double cpuSeconds()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
 }
 
 // Runs the event loop until `done` holds or `timeoutMs` passed; it sleeps between events.
@@ -78,9 +67,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         MidiInput input;
-        long received = 0;
-        long expected = 0;
-        long outOfOrder = 0;
+        SequenceCheck seq;
         long markers = 0;
         long batches = 0;
         int largestBatch = 0;
@@ -93,27 +80,11 @@ int main(int argc, char *argv[])
                     ++markers;
                     continue;
                 }
-                const long number = long(m.channel() - 1) << 14 | long(m.number()) << 7 | m.value();
-                if (number != expected)
-                    ++outOfOrder;
-                expected = number + 1;
-                ++received;
+                seq.take(m.channel(), m.number(), m.value());
             }
         });
-        if (!input.choose(client + QStringLiteral(":out"))) {
-            std::fprintf(stderr, "bench_midiinput: the sender's port did not open\n");
+        if (!connectSender(input, sender, client, markers, 300, runUntil, "bench_midiinput"))
             return 1;
-        }
-        // A new connection carries messages from JACK's next cycle on.
-        for (int attempt = 0; attempt < 100 && markers == 0; ++attempt) {
-            sender.command("8F0101");
-            runUntil([&] { return markers > 0; }, 200);
-        }
-        runUntil([] { return false; }, 300);
-        if (markers == 0) {
-            std::fprintf(stderr, "bench_midiinput: the connection never carried a message\n");
-            return 1;
-        }
 
         // The figures' own storage is taken before memory is measured.
         std::vector<qint64> lateNs(Seconds * 2000);   // written now, so that its pages are in
@@ -134,7 +105,7 @@ int main(int argc, char *argv[])
         clock.start();
         tick.start();
         sender.post(QByteArray("seq ") + QByteArray::number(Count) + ' ' + QByteArray::number(Rate));
-        const bool all = runUntil([&] { return expected >= Count; }, (Seconds + 20) * 1000);
+        const bool all = runUntil([&] { return seq.expected >= Count; }, (Seconds + 20) * 1000);
         const double seconds = clock.nsecsElapsed() / 1e9;
         const double cpu = cpuSeconds() - cpuBefore;
         tick.stop();
@@ -143,8 +114,8 @@ int main(int argc, char *argv[])
 
         std::printf("bench_midiinput: %d control changes at %d/s from a sender process over JACK (dummy driver)\n",
                     Count, Rate);
-        std::printf("  received %ld of %d in %.1f s, %ld out of order, %llu dropped by the queue%s\n", received, Count,
-                    seconds, outOfOrder, static_cast<unsigned long long>(input.dropped()), all ? "" : " (timed out)");
+        std::printf("  received %ld of %d in %.1f s, %ld out of order, %llu dropped by the queue%s\n", seq.received, Count,
+                    seconds, seq.outOfOrder, static_cast<unsigned long long>(input.dropped()), all ? "" : " (timed out)");
         std::printf("  %ld batches, largest %d messages; %.2f s of CPU time (both threads, with the 1 ms timer)\n", batches,
                     largestBatch, cpu);
         lateNs.resize(ticks);
@@ -153,7 +124,7 @@ int main(int argc, char *argv[])
                     static_cast<long long>(lateNs.size()), lateNs.back() / 1e6,
                     lateNs.at(lateNs.size() * 999 / 1000) / 1e6, lateNs.at(lateNs.size() / 2) / 1e6);
         std::printf("  resident memory before %ld kB, after %ld kB (%+ld kB)\n", rssBefore, rssAfter, rssAfter - rssBefore);
-        if (!all || outOfOrder || received != Count)
+        if (!all || seq.outOfOrder || seq.received != Count)
             result = 1;
         sender.stop();
         input.choose(QString());

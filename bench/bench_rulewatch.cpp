@@ -13,6 +13,7 @@
 #include "midimessagepanel.h"
 #include "midisenderprocess.h"
 #include "rtmidisink.h"
+#include "senderrun.h"
 #include "widget.h"
 
 #include <QApplication>
@@ -33,18 +34,6 @@ namespace {
 constexpr int Rate = 10000;
 constexpr int Seconds = 10;
 constexpr int Count = Rate * Seconds;
-
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
 
 // Counts the paint events of a widget per second of `clock`.
 class PaintCounter : public QObject
@@ -126,9 +115,7 @@ int main(int argc, char *argv[])
             engineNs += t.nsecsElapsed();
             worstBatchNs = std::max(worstBatchNs, t.nsecsElapsed());
         });
-        long reached = 0;
-        long expected = 0;
-        long outOfOrder = 0;
+        SequenceCheck seq;
         long markers = 0;
         long lit = 0;
         QObject::connect(&emulator->engine, &EmulatorEngine::reported, &input, [&](const MidiLogEntry &e) {
@@ -138,27 +125,11 @@ int main(int argc, char *argv[])
                 ++markers;
                 return;
             }
-            const long number = long(e.channel - 1) << 14 | e.number.toLong() << 7 | e.value.toLong();
-            if (number != expected)
-                ++outOfOrder;
-            expected = number + 1;
-            ++reached;
+            seq.take(e.channel, e.number.toLong(), e.value.toLong());
             lit += e.sns.size();
         });
-        if (!input.choose(client + QStringLiteral(":out"))) {
-            std::fprintf(stderr, "bench_rulewatch: the sender's port did not open\n");
+        if (!connectSender(input, sender, client, markers, 500, waitFor, "bench_rulewatch"))
             return 1;
-        }
-        // A new connection carries messages from JACK's next cycle on.
-        for (int attempt = 0; attempt < 100 && markers == 0; ++attempt) {
-            sender.command("8F0101");
-            waitFor([&] { return markers > 0; }, 200);
-        }
-        waitFor([] { return false; }, 500);
-        if (markers == 0) {
-            std::fprintf(stderr, "bench_rulewatch: the connection never carried a message\n");
-            return 1;
-        }
 
         QElapsedTimer clock;
         PaintCounter panelPaints(panel->tableView->viewport(), &clock);
@@ -182,7 +153,7 @@ int main(int argc, char *argv[])
         // Half-way, the log has long been full: memory from there on must stay flat.
         long rssHalfWay = -1;
         QTimer::singleShot(Seconds * 500, [&] { rssHalfWay = residentKb(); });
-        const bool all = waitFor([&] { return expected >= Count; }, (Seconds + 20) * 1000);
+        const bool all = waitFor([&] { return seq.expected >= Count; }, (Seconds + 20) * 1000);
         const double seconds = clock.nsecsElapsed() / 1e9;
         // The panel and the lit rows catch up and go out.
         waitFor([] { return false; }, 1000);
@@ -194,7 +165,7 @@ int main(int argc, char *argv[])
                     Count, Rate);
         std::printf("  reached the engine: %ld of %d in %.1f s, %ld out of order, %llu dropped by the input queue%s;"
                     " %ld rule matches lit\n",
-                    reached, Count, seconds, outOfOrder, static_cast<unsigned long long>(input.dropped()),
+                    seq.received, Count, seconds, seq.outOfOrder, static_cast<unsigned long long>(input.dropped()),
                     all ? "" : " (timed out)", lit);
         lateNs.resize(ticks);
         std::sort(lateNs.begin(), lateNs.end());
@@ -209,9 +180,9 @@ int main(int argc, char *argv[])
                     panelPaints.most(Seconds), panelPaints.mean(Seconds), tablePaints.most(Seconds), tablePaints.mean(Seconds));
         std::printf("  time in the engine with the panel's and the table's bookkeeping: %.2f s (%.1f us a message),"
                     " longest batch (up to %d messages) %.1f ms\n",
-                    engineNs / 1e9, engineNs / 1e3 / std::max(1L, reached), MidiInput::BatchSize, worstBatchNs / 1e6);
+                    engineNs / 1e9, engineNs / 1e3 / std::max(1L, seq.received), MidiInput::BatchSize, worstBatchNs / 1e6);
         std::printf("  panel rows: %d (the newest %d kept)\n", emulator->messageLog->rowCount(), MidiMessageLog::Limit);
-        if (!all || outOfOrder || reached != Count)
+        if (!all || seq.outOfOrder || seq.received != Count)
             result = 1;
         sender.stop();
         input.choose(QString());
