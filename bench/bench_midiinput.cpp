@@ -87,28 +87,17 @@ int main(int argc, char *argv[])
             return 1;
 
         // The figures' own storage is taken before memory is measured.
-        std::vector<qint64> lateNs(Seconds * 2000);   // written now, so that its pages are in
-        std::size_t ticks = 0;
+        StallProbe stalls(Seconds * 2000);
         const long rssBefore = residentKb();
         const double cpuBefore = cpuSeconds();
         QElapsedTimer clock;
-        QTimer tick;
-        tick.setTimerType(Qt::PreciseTimer);
-        tick.setInterval(1);
-        qint64 last = 0;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            if (ticks < lateNs.size())
-                lateNs[ticks++] = std::max<qint64>(0, now - last - 1000000);
-            last = now;
-        });
         clock.start();
-        tick.start();
+        stalls.start(&clock);
         sender.post(QByteArray("seq ") + QByteArray::number(Count) + ' ' + QByteArray::number(Rate));
         const bool all = runUntil([&] { return seq.expected >= Count; }, (Seconds + 20) * 1000);
         const double seconds = clock.nsecsElapsed() / 1e9;
         const double cpu = cpuSeconds() - cpuBefore;
-        tick.stop();
+        stalls.stop();
         runUntil([] { return false; }, 200);
         const long rssAfter = residentKb();
 
@@ -118,8 +107,7 @@ int main(int argc, char *argv[])
                     seconds, seq.outOfOrder, static_cast<unsigned long long>(input.dropped()), all ? "" : " (timed out)");
         std::printf("  %ld batches, largest %d messages; %.2f s of CPU time (both threads, with the 1 ms timer)\n", batches,
                     largestBatch, cpu);
-        lateNs.resize(ticks);
-        std::sort(lateNs.begin(), lateNs.end());
+        const std::vector<qint64> lateNs = stalls.sorted();
         std::printf("  lateness of a 1 ms timer over %lld ticks: worst %.1f ms, 99.9th percentile %.2f ms, median %.2f ms\n",
                     static_cast<long long>(lateNs.size()), lateNs.back() / 1e6,
                     lateNs.at(lateNs.size() * 999 / 1000) / 1e6, lateNs.at(lateNs.size() / 2) / 1e6);

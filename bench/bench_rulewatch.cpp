@@ -134,21 +134,10 @@ int main(int argc, char *argv[])
         QElapsedTimer clock;
         PaintCounter panelPaints(panel->tableView->viewport(), &clock);
         PaintCounter tablePaints(w.findChild<QTableView *>(QStringLiteral("tableView"))->viewport(), &clock);
-        std::vector<qint64> lateNs(Seconds * 4000);   // written now, so that its pages are in
-        std::size_t ticks = 0;
+        StallProbe stalls(Seconds * 4000);
         const long rssBefore = residentKb();
-        QTimer tick;
-        tick.setTimerType(Qt::PreciseTimer);
-        tick.setInterval(1);
-        qint64 last = 0;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            if (ticks < lateNs.size())
-                lateNs[ticks++] = std::max<qint64>(0, now - last - 1000000);
-            last = now;
-        });
         clock.start();
-        tick.start();
+        stalls.start(&clock);
         sender.post(QByteArray("seq ") + QByteArray::number(Count) + ' ' + QByteArray::number(Rate));
         // Half-way, the log has long been full: memory from there on must stay flat.
         long rssHalfWay = -1;
@@ -157,7 +146,7 @@ int main(int argc, char *argv[])
         const double seconds = clock.nsecsElapsed() / 1e9;
         // The panel and the lit rows catch up and go out.
         waitFor([] { return false; }, 1000);
-        tick.stop();
+        stalls.stop();
         const long rssAfter = residentKb();
 
         std::printf("bench_rulewatch: %d control changes at %d/s from a sender process over JACK (dummy driver) into\n"
@@ -167,8 +156,7 @@ int main(int argc, char *argv[])
                     " %ld rule matches lit\n",
                     seq.received, Count, seconds, seq.outOfOrder, static_cast<unsigned long long>(input.dropped()),
                     all ? "" : " (timed out)", lit);
-        lateNs.resize(ticks);
-        std::sort(lateNs.begin(), lateNs.end());
+        const std::vector<qint64> lateNs = stalls.sorted();
         std::printf("  longest event-loop stall (lateness of a 1 ms timer over %lld ticks): %.1f ms (target <= 50 ms);"
                     " 99.9th percentile %.2f ms\n",
                     static_cast<long long>(lateNs.size()), lateNs.back() / 1e6, lateNs.at(lateNs.size() * 999 / 1000) / 1e6);

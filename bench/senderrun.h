@@ -7,10 +7,15 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QElapsedTimer>
+#include <QObject>
 #include <QString>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 // The sender's "seq" control changes carry their number in channel, controller and value.
 struct SequenceCheck
@@ -64,3 +69,43 @@ inline long residentKb()
     }
     return -1;
 }
+
+// The lateness of a 1 ms timer, tick by tick: how long the event loop kept it waiting.
+class StallProbe
+{
+public:
+    // Room for `capacity` ticks is written now, so that its pages are in before memory is measured.
+    explicit StallProbe(std::size_t capacity) : lateNs(capacity)
+    {
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [this] {
+            const qint64 now = clock->nsecsElapsed();
+            if (ticks < lateNs.size())
+                lateNs[ticks++] = std::max<qint64>(0, now - last - 1000000);
+            last = now;
+        });
+    }
+    // `started` must be running; it is the time the ticks are taken against.
+    void start(const QElapsedTimer *started)
+    {
+        clock = started;
+        last = clock->nsecsElapsed();
+        tick.start();
+    }
+    void stop() { tick.stop(); }
+    // The lateness of every tick taken, smallest first, in ns.
+    std::vector<qint64> sorted() const
+    {
+        std::vector<qint64> taken(lateNs.begin(), lateNs.begin() + std::ptrdiff_t(ticks));
+        std::sort(taken.begin(), taken.end());
+        return taken;
+    }
+
+private:
+    std::vector<qint64> lateNs;
+    std::size_t ticks = 0;
+    qint64 last = 0;
+    const QElapsedTimer *clock = nullptr;
+    QTimer tick;
+};
