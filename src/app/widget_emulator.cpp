@@ -58,8 +58,12 @@ void Widget::on_pushButton_4_clicked()
     // back its size and place, or its maximized state).
     if (emulatorWindow->isVisible() || AppSettings::windowState(QStringLiteral("emulator")).geometry.isValid())
         emulatorWindow->show();
-    else
+    else {
+        // Sized to the screen first: that is its size once un-maximized, and on a desktop
+        // without a window manager, where nothing maximizes it.
+        ScreenFitter::fit(emulatorWindow);
         emulatorWindow->showMaximized();
+    }
     emulatorWindow->parseNoteModeMappings();
     emulatorWindow->parseNoteModeMappings2();
     emulatorWindow->saveNoAndFixColumns();

@@ -117,6 +117,12 @@ void TestScreenFit::everyButtonOnScreen()
                             .arg(window->frameGeometry().width()).arg(window->frameGeometry().height())
                             .arg(window->frameGeometry().x()).arg(window->frameGeometry().y())
                             .arg(screen.width()).arg(screen.height())));
+    // Where un-maximizing takes the window, and what a desktop without a window manager
+    // shows, since nothing maximizes it there.
+    QVERIFY2(screen.contains(window->normalGeometry()),
+             qPrintable(QStringLiteral("normal size %1 x %2 on a screen of %3 x %4")
+                            .arg(window->normalGeometry().width()).arg(window->normalGeometry().height())
+                            .arg(screen.width()).arg(screen.height())));
     const QRect inside = window->rect();
     for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
         if (!button->isVisibleTo(window) || button->window() != window)
