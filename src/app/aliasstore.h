@@ -43,7 +43,8 @@ public:
     // and forth with the cells. True when the list changed.
     bool edit();
     void relabelCells();
-    // Rewrites the DMX column now and once more shortly after, behind rows still queued.
+    // Rewrites the DMX column shortly, behind rows still queued (rows loaded from a file
+    // come labelled already).
     void relabelCellsSoon();
     void relabelOpenEditors();
     // The next DMX editor the user opens shows the aliases: relabelled within a tick of

@@ -203,12 +203,12 @@ void ProjectDocument::apply(const ProjectFile::Contents &contents)
     if (usable)
         RuleTable::applyRemarks(m_remarks, remarks);
 
-    m_loadRecords(TableStream::split(contents.stream));
-
     // The file's channel names apply until the next read or start; the aliases file
-    // changes only when the user confirms the alias dialog.
+    // changes only when the user confirms the alias dialog. Set first: the rows are
+    // labelled with them as they go in.
     if (contents.hasAliases)
         m_aliases->setAliases(contents.aliases);
+    m_loadRecords(TableStream::split(contents.stream));
     m_aliases->relabelCellsSoon();
 }
 
