@@ -149,6 +149,12 @@ void AliasStore::relabelCells()
 
 void AliasStore::relabelCellsSoon()
 {
+    relabelCells();
+    relabelCellsLater();
+}
+
+void AliasStore::relabelCellsLater()
+{
     cellRelabelPending = true;
     cellTimer->start(CellRelabelDelayMs);
 }

@@ -43,9 +43,10 @@ public:
     // and forth with the cells. True when the list changed.
     bool edit();
     void relabelCells();
-    // Rewrites the DMX column shortly, behind rows still queued (rows loaded from a file
-    // come labelled already).
+    // Rewrites the DMX column now and once more shortly after, behind rows still queued.
     void relabelCellsSoon();
+    // Only the pass shortly after: rows loaded from a file come labelled already.
+    void relabelCellsLater();
     void relabelOpenEditors();
     // The next DMX editor the user opens shows the aliases: relabelled within a tick of
     // editorTimer, which runs only while a DMX editor is open.
