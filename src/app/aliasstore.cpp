@@ -135,13 +135,13 @@ void AliasStore::restore(const QStringList &aliases)
 
 void AliasStore::relabelCells()
 {
-    const QStringList &list = aliases();
+    DmxAliases::CellRelabeller relabel(aliases());
     const int rows = m_rules->rowCount();
     for (int row = 0; row < rows; ++row) {
         QStandardItem *cell = m_rules->item(row, RuleTable::Dmx);
         if (!cell || cell->text().isEmpty())
             continue;
-        const QString relabelled = DmxAliases::relabelledCell(cell->text(), list);
+        const QString relabelled = relabel(cell->text());
         if (relabelled != cell->text())
             cell->setText(relabelled);
     }
@@ -149,8 +149,13 @@ void AliasStore::relabelCells()
 
 void AliasStore::relabelCellsSoon()
 {
-    cellRelabelPending = true;
     relabelCells();
+    relabelCellsLater();
+}
+
+void AliasStore::relabelCellsLater()
+{
+    cellRelabelPending = true;
     cellTimer->start(CellRelabelDelayMs);
 }
 

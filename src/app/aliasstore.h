@@ -45,6 +45,8 @@ public:
     void relabelCells();
     // Rewrites the DMX column now and once more shortly after, behind rows still queued.
     void relabelCellsSoon();
+    // Only the pass shortly after: rows loaded from a file come labelled already.
+    void relabelCellsLater();
     void relabelOpenEditors();
     // The next DMX editor the user opens shows the aliases: relabelled within a tick of
     // editorTimer, which runs only while a DMX editor is open.

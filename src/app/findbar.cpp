@@ -81,6 +81,7 @@ void FindBar::attach(QStandardItemModel *rules, QStandardItemModel *remarks, QTa
         connect(model, &QStandardItemModel::rowsInserted, this, soon);
         connect(model, &QStandardItemModel::rowsRemoved, this, soon);
         connect(model, &QStandardItemModel::modelReset, this, soon);
+        connect(model, &QStandardItemModel::layoutChanged, this, soon);
     }
 }
 

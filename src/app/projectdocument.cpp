@@ -13,6 +13,8 @@
 #include <QSaveFile>
 #include <QStandardItemModel>
 
+#include <utility>
+
 namespace {
 
 const QString FileDialogTitle = QStringLiteral("Open File");
@@ -48,8 +50,13 @@ ProjectDocument::ProjectDocument(QStandardItemModel *remarks, EditHistory *histo
     : QObject(parent), m_remarks(remarks), m_history(history), m_aliases(aliases),
       m_buildStream(std::move(buildStream)), m_loadRecords(std::move(loadRecords))
 {
-    if (history)
+    if (history) {
         connect(history, &EditHistory::cleanChanged, this, &ProjectDocument::update);
+        connect(history, &EditHistory::cleanChanged, this, [this](bool clean) {
+            if (!clean)
+                m_savePending = false;
+        });
+    }
 }
 
 const QString ProjectDocument::BoxTableName = QStringLiteral("ZKQ-1024 table");
@@ -203,13 +210,13 @@ void ProjectDocument::apply(const ProjectFile::Contents &contents)
     if (usable)
         RuleTable::applyRemarks(m_remarks, remarks);
 
-    m_loadRecords(TableStream::split(contents.stream));
-
     // The file's channel names apply until the next read or start; the aliases file
-    // changes only when the user confirms the alias dialog.
+    // changes only when the user confirms the alias dialog. Set first: the rows are
+    // labelled with them as they go in.
     if (contents.hasAliases)
         m_aliases->setAliases(contents.aliases);
-    m_aliases->relabelCellsSoon();
+    m_loadRecords(TableStream::split(contents.stream));
+    m_aliases->relabelCellsLater();
 }
 
 bool ProjectDocument::restore(const QString &path)
@@ -262,7 +269,14 @@ void ProjectDocument::markModified()
 
 void ProjectDocument::savedAfterQueuedRows()
 {
-    QMetaObject::invokeMethod(this, &ProjectDocument::setSaved, Qt::QueuedConnection);
+    m_savePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (std::exchange(m_savePending, false))
+                setSaved();
+        },
+        Qt::QueuedConnection);
 }
 
 QString ProjectDocument::windowTitle() const

@@ -71,7 +71,8 @@ public:
     // A change no edit step records (the alias list, say).
     void markModified();
 
-    // Rows a load has queued: once they are in, the document counts as saved.
+    // Rows a load has queued: once they are in, the document counts as saved (unless the
+    // user edited the table meanwhile).
     void savedAfterQueuedRows();
 
     // "Lumetra", "show.txt - Lumetra" or "ZKQ-1024 table - Lumetra", with "*" after the
@@ -100,4 +101,7 @@ private:
     QString m_untitledName;
     bool m_changedElsewhere = false;
     bool m_wasModified = false;
+    // A saved state queued behind the rows; dropped when the user edits before it comes
+    // (rows written in place are there at once, and can be edited at once).
+    bool m_savePending = false;
 };

@@ -5,12 +5,14 @@
 #include "aliasstore.h"
 #include "appsettings.h"
 #include "combineddelegate.h"
+#include "dmxaliases.h"
 #include "downloadserver.h"
 #include "edithistory.h"
 #include "hxlitemdelegate.h"
 #include "light_form.h"
 #include "mainwindow.h"
 #include "messages.h"
+#include "midilearncontrol.h"
 #include "notenames.h"
 #include "projectdocument.h"
 #include "rulechanges.h"
@@ -239,9 +241,29 @@ static QList<QStringList> decodedRows(const QList<QByteArray> &records, int rows
 
 void Widget::loadRecords(const QList<QByteArray> &records)
 {
-    ruleModel->removeRows(0, ruleModel->rowCount());
     const int rows = qMin<int>(records.size(), RuleTable::RowCount);
-    const QList<QStringList> decoded = decodedRows(records, rows, cnum);
+    QList<QStringList> decoded = decodedRows(records, rows, cnum);
+    // The DMX cells name their channels from the start, with the aliases in force (a file's
+    // own are set before its rows).
+    DmxAliases::CellRelabeller relabelled(aliasStore->aliases());
+    for (QStringList &texts : decoded) {
+        if (texts.size() > RuleTable::Dmx)
+            texts[RuleTable::Dmx] = relabelled(texts.at(RuleTable::Dmx));
+    }
+    // A whole table over a whole table (the usual open): written into the cells in place,
+    // then the view forgets the old rows as it would had they been removed.
+    if (RuleTable::rewriteRules(ruleModel, decoded)) {
+        // The layout change carries no row removal (a cell made in an empty place sends one
+        // too): what a removal ends is ended here.
+        ui->tableView->forgetRows();
+        editHistory->clear();
+        midiLearn->stop();
+        // At the same turn as after queued rows below.
+        QMetaObject::invokeMethod(
+            this, [this] { QTimer::singleShot(0, this, &Widget::table_change); }, Qt::QueuedConnection);
+        return;
+    }
+    ruleModel->removeRows(0, ruleModel->rowCount());
     // Queued, as processRow's rows are (the file's aliases relabel them first); in one go, so
     // the model announces them once.
     QMetaObject::invokeMethod(

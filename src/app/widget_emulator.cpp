@@ -87,11 +87,16 @@ void Widget::updateTableDataSlot(int row, int col, const QString &text)
     emulatorWindow->change_table_data(row, col, text);
 }
 
-void Widget::onDataChanged333(const QModelIndex &topLeft, const QModelIndex &, const QList<int> &)
+void Widget::onDataChanged333(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &)
 {
-    const QString text = topLeft.data().toString();
-    if (!text.isEmpty() && emulatorAutoUpdate)
-        emulatorWindow->changeremark(topLeft.row(), text);
+    if (!emulatorAutoUpdate)
+        return;
+    // A loaded file's remarks arrive as one change over many rows.
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        const QString text = topLeft.sibling(row, topLeft.column()).data().toString();
+        if (!text.isEmpty())
+            emulatorWindow->changeremark(row, text);
+    }
 }
 
 void Widget::onDataChanged55()

@@ -75,6 +75,19 @@ QString relabelledCell(const QString &text, const QStringList &aliases)
     return cellText(channel, aliases);
 }
 
+QString CellRelabeller::operator()(const QString &text)
+{
+    const int channel = channelOf(text);
+    if (channel < 1 || channel > m_aliases.size())
+        return text;
+    if (m_made.isEmpty())
+        m_made.resize(m_aliases.size() + 1);
+    QString &made = m_made[channel];
+    if (made.isNull())
+        made = cellText(channel, m_aliases);
+    return made;
+}
+
 QStringList editorItems(const QStringList &aliases)
 {
     QStringList items;

@@ -44,6 +44,19 @@ int channelOf(const QString &text);
 // list covers.
 QString relabelledCell(const QString &text, const QStringList &aliases);
 
+// relabelledCell over many cells: a channel's text is made once and shared by every cell
+// naming it. Holds a reference to `aliases`, which must stay unchanged meanwhile.
+class CellRelabeller
+{
+public:
+    explicit CellRelabeller(const QStringList &aliases) : m_aliases(aliases) {}
+    QString operator()(const QString &text);
+
+private:
+    const QStringList &m_aliases;
+    QList<QString> m_made;  // by channel, made on first use
+};
+
 // Items of an open DMX editor: every channel in its cell form.
 QStringList editorItems(const QStringList &aliases);
 

@@ -448,3 +448,12 @@ void MyTableView::renumberRows()
     EditHistory::Step step(editHistory, QStringLiteral("Renumber"));
     editRows(rules, remarkModel, [](QList<TableEdits::TableRow> &) {});
 }
+
+void MyTableView::forgetRows()
+{
+    // Cleared first, so that listeners hear of the lost current cell and selection; reset()
+    // alone would drop them unannounced.
+    if (selectionModel())
+        selectionModel()->clear();
+    reset();
+}

@@ -47,6 +47,9 @@ public:
     void deleteRowsMovingUp();
     void deleteSelectedRows();
     void renumberRows();
+    // After the model's rows were rewritten in place: what their removal would have done
+    // here (no current cell, no selection, editors closed); the scroll position stays.
+    void forgetRows();
 
     int cnum = 2;
     // Whose alias list the DMX fill writes; not owned.

@@ -59,6 +59,46 @@ void setText(QStandardItemModel *model, int row, int column, const QString &text
         model->setItem(row, column, new QStandardItem(text));
 }
 
+// The cell's display text as stored, without copying the variant's string out; null for a
+// cell that holds none (as an item made without text).
+const QString *storedText(const QVariant &value)
+{
+    return value.userType() == QMetaType::QString ? static_cast<const QString *>(value.constData()) : nullptr;
+}
+
+// Gives an existing or missing cell the text a freshly made item would have, touching the
+// item only where it differs. Signals are the caller's business.
+void writeCell(QStandardItemModel *model, int row, int column, const QString &text, bool editable)
+{
+    QStandardItem *item = model->item(row, column);
+    if (!item) {
+        item = new QStandardItem(text);
+        item->setEditable(editable);
+        model->setItem(row, column, item);
+        return;
+    }
+    const QVariant current = item->data(Qt::DisplayRole);
+    const QString *stored = storedText(current);
+    // Texts read from a table are mostly shared ones: the same data is the same text.
+    const bool same = stored && stored->size() == text.size()
+                      && (stored->constData() == text.constData() || *stored == text);
+    if (!same)
+        item->setData(text, Qt::DisplayRole);
+    // Only the SN cell is ever made editable or read-only.
+    if (column == RuleTable::SN && item->isEditable() != editable)
+        item->setEditable(editable);
+}
+
+// The cell of a free slot: as if no item were there (no text at all, editable).
+void emptyCell(QStandardItemModel *model, int row, int column)
+{
+    QStandardItem *item = model->item(row, column);
+    if (!item)
+        return;
+    if (item->data(Qt::DisplayRole).isValid())
+        item->setData(QVariant(), Qt::DisplayRole);
+}
+
 // Digits only, without a leading zero (but "0" itself): a number as QString::number writes it.
 bool isPlainDecimal(QStringView digits)
 {
@@ -170,6 +210,33 @@ void insertReadRules(QStandardItemModel *model, const QList<QStringList> &rows)
         setHeaderLabels(model);
 }
 
+bool rewriteRules(QStandardItemModel *model, const QList<QStringList> &rows)
+{
+    if (model->rowCount() != RowCount || model->columnCount() != ColumnCount || rows.size() != RowCount
+        || std::any_of(rows.cbegin(), rows.cend(), [](const QStringList &texts) { return texts.isEmpty(); }))
+        return false;
+    // Every row may have changed: a layout change tells listeners and views so in one go,
+    // where a cell-by-cell change would reach each of them 30,720 times.
+    Q_EMIT model->layoutAboutToBeChanged();
+    {
+        const QSignalBlocker quiet(model);
+        for (int r = 0; r < RowCount; ++r) {
+            const QStringList &texts = rows.at(r);
+            writeCell(model, r, SN, texts.first(), false);
+            const bool used = texts.size() > 1;
+            for (int c = 1; c < ColumnCount; ++c) {
+                if (used)
+                    writeCell(model, r, c, texts.value(c), true);
+                else
+                    emptyCell(model, r, c);
+            }
+        }
+    }
+    Q_EMIT model->layoutChanged();
+    setHeaderLabels(model);
+    return true;
+}
+
 void resetRemarks(QStandardItemModel *remarks)
 {
     remarks->clear();
@@ -239,8 +306,30 @@ void applyRemarks(QStandardItemModel *remarks, const QStringList &rowRemarks)
 {
     if (remarks->rowCount() < RowCount)
         remarks->setRowCount(RowCount);
-    for (int r = 0; r < RowCount; ++r)
-        setText(remarks, r, 0, rowRemarks.value(r));
+    // Written unannounced and announced once, over the rows that changed: a signal per
+    // remark cost more than the remarks themselves.
+    int first = -1;
+    int last = -1;
+    {
+        const QSignalBlocker quiet(remarks);
+        for (int r = 0; r < RowCount; ++r) {
+            const QString text = rowRemarks.value(r);
+            const QStandardItem *item = remarks->item(r, 0);
+            if (item) {
+                const QVariant current = item->data(Qt::DisplayRole);
+                const QString *stored = storedText(current);
+                if (stored && *stored == text)
+                    continue;
+            }
+            setText(remarks, r, 0, text);
+            if (first < 0)
+                first = r;
+            last = r;
+        }
+    }
+    if (first >= 0)
+        Q_EMIT remarks->dataChanged(remarks->index(first, 0), remarks->index(last, 0),
+                                    {Qt::DisplayRole, Qt::EditRole});
 }
 
 void sweepControllers(QStandardItemModel *rules, int cnum)

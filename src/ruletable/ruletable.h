@@ -27,6 +27,12 @@ void insertReadRule(QStandardItemModel *model, int row, const QStringList &texts
 // by the time anyone looks, instead of once a row.
 void insertReadRules(QStandardItemModel *model, const QList<QStringList> &rows);
 
+// Writes decoded rows 0..3071 (as insertReadRules takes them) into a model that already
+// has 3072 rules, reusing its cells, so that the table ends as removing its rows and
+// inserting these would leave it. Announced as one layout change. False, and nothing
+// done, where the model or the rows have another shape.
+bool rewriteRules(QStandardItemModel *model, const QList<QStringList> &rows);
+
 // Gives the remark model its 3072 rows, all empty.
 void resetRemarks(QStandardItemModel *remarks);
 
@@ -39,6 +45,7 @@ void fillEmptyRules(QStandardItemModel *rules);
 // Remarks of a project's remark text, indexed by row (3072 entries, empty where none).
 // `usable` tells whether the text held any "aliasN=text" pair at all.
 QStringList parseRemarks(const QString &text, bool *usable = nullptr);
+// Changed remarks are announced as one dataChanged over the rows from the first to the last.
 void applyRemarks(QStandardItemModel *remarks, const QStringList &rowRemarks);
 
 // One tick of the controller sweep: the Controller text follows its row's Status.

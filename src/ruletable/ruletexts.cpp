@@ -2,6 +2,7 @@
 
 #include "notenames.h"
 #include "rulerecord.h"
+#include "ruletable.h"
 
 namespace {
 
@@ -26,9 +27,8 @@ int offValue(const QString &text)
     return text == QLatin1String("OFF") ? 0 : NoteNames::toNumber(text);
 }
 
-// QString::number's text of a number, without its locale machinery: reading a table writes
-// four numbers a rule.
-QString decimal(int n)
+// QString::number's text of a number, without its locale machinery.
+QString digitsOf(int n)
 {
     if (n < 0)
         return QString::number(n);
@@ -39,6 +39,20 @@ QString decimal(int n)
         n /= 10;
     } while (n > 0);
     return QString(reinterpret_cast<const QChar *>(digits + first), 10 - first);
+}
+
+// Reading a table writes four numbers a rule, all of them below the row count: those
+// texts are made once and shared (a QString copy only counts a reference).
+QString decimal(int n)
+{
+    static const QList<QString> made = [] {
+        QList<QString> texts;
+        texts.reserve(RuleTable::RowCount + 1);
+        for (int i = 0; i <= RuleTable::RowCount; ++i)
+            texts << digitsOf(i);
+        return texts;
+    }();
+    return n >= 0 && n < made.size() ? made.at(n) : digitsOf(n);
 }
 
 QString offText(int value)

@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace Utf8Text {
 
 QString decode(QByteArrayView bytes)
@@ -13,6 +15,9 @@ QString decode(QByteArrayView bytes)
 
 QString decodePart(QByteArrayView bytes)
 {
+    // Plain ASCII, the usual line, reads the same in Latin-1, without a decoder's set-up.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     // QString::fromUtf8 would drop a leading U+FEFF as well.
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     QString text = decoder(bytes);

@@ -2,6 +2,7 @@
 #include "aliasstore.h"
 #include "edithistory.h"
 #include "mainwindow.h"
+#include "mytableview.h"
 #include "projectdocument.h"
 #include "statusline.h"
 #include "projectfile.h"
@@ -97,6 +98,7 @@ private Q_SLOTS:
     void menuItemsAreConnected();
     void saveAndOpenRestoreTheTable();
     void openFollowsTheConventionInForce();
+    void openOverAFullTableIsAFreshLoad();
     void openProjectFiles_data();
     void openProjectFiles();
     void openCutsOverlongLines();
@@ -191,6 +193,45 @@ void TestWidgetProject::openFollowsTheConventionInForce()
     QTRY_COMPARE(w.ruleModel->rowCount(), RuleTable::RowCount);
     QCOMPARE(RuleTable::cellText(w.ruleModel, 0, RuleTable::Controller), QStringLiteral("36 / C3"));
     QCOMPARE(RuleTable::cellText(w.ruleModel, 21, RuleTable::Controller), QStringLiteral("61 / C#5"));
+}
+
+void TestWidgetProject::openOverAFullTableIsAFreshLoad()
+{
+    ScratchDir dir;
+    FakeUser user;
+    const QString file = ProjectFiles + "/project_with_aliases.txt";
+    Widget fresh;
+    QVERIFY(fresh.openProject(file));
+    QTRY_COMPARE(fresh.ruleModel->rowCount(), RuleTable::RowCount);
+
+    // A whole table with an undoable edit, a current cell and a selection: its cells are
+    // written over in place, and the rest must end as the fresh load's.
+    Widget w;
+    readFromBox(w);
+    editRemark(w, 2, "before");
+    QVERIFY(w.editHistory->canUndo());
+    auto *view = w.findChild<MyTableView *>(QStringLiteral("tableView"));
+    view->setCurrentIndex(w.ruleModel->index(40, RuleTable::Dmx));
+    QVERIFY(view->selectionModel()->hasSelection());
+    QSignalSpy changed(&w, &Widget::table_change);
+    QVERIFY(w.openProject(file));
+    QVERIFY(changed.wait(1000));
+
+    QCOMPARE(ruleTexts(w), ruleTexts(fresh));
+    QCOMPARE(remarkTexts(w), remarkTexts(fresh));
+    for (int r = 0; r < RuleTable::RowCount; ++r) {
+        for (int c = 0; c < RuleTable::ColumnCount; ++c) {
+            const QModelIndex cell = w.ruleModel->index(r, c);
+            const QModelIndex expected = fresh.ruleModel->index(r, c);
+            QCOMPARE(cell.data().isValid(), expected.data().isValid());
+            QCOMPARE(w.ruleModel->flags(cell), fresh.ruleModel->flags(expected));
+        }
+    }
+    QVERIFY(!w.editHistory->canUndo());
+    QVERIFY(!view->currentIndex().isValid());
+    QVERIFY(!view->selectionModel()->hasSelection());
+    QTRY_VERIFY(!w.projectDocument->isModified());
+    QCOMPARE(w.windowTitle(), fresh.windowTitle());
 }
 
 void TestWidgetProject::openProjectFiles_data()

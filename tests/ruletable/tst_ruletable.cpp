@@ -1,7 +1,10 @@
 #include "ruletable.h"
 
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -19,6 +22,32 @@ QStandardItemModel *tableWith(const QStringList &status, const QStringList &cont
     return model;
 }
 
+QStringList usedRow(int row, const QString &dmx)
+{
+    return {QString::number(row + 1), dmx, "Note", "60 / C4", "ALL", "OFF", "5", "OFF", "OFF", "ON"};
+}
+
+// Rows 0..3071 as a read gives them: used rows where `used` says so, free slots elsewhere.
+QList<QStringList> readRows(const std::function<bool(int)> &used, const QString &dmx)
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < RuleTable::RowCount; ++r)
+        rows << (used(r) ? usedRow(r, dmx) : QStringList{QString::number(r + 1)});
+    return rows;
+}
+
+// What a view or the edit history can tell of a cell: its text, whether it holds one at
+// all, and whether it may be edited.
+QString cellState(const QStandardItemModel &model, int row, int column)
+{
+    const QModelIndex index = model.index(row, column);
+    const QVariant value = index.data();
+    return QStringLiteral("%1|%2|%3")
+        .arg(value.isValid() ? value.toString() : QStringLiteral("<none>"))
+        .arg(model.flags(index).testFlag(Qt::ItemIsEditable) ? "editable" : "fixed")
+        .arg(index.data(Qt::EditRole).toString());
+}
+
 } // namespace
 
 class TestRuleTable : public QObject
@@ -32,6 +61,9 @@ private Q_SLOTS:
     void insertReadRule();
     void insertFreeSlotsAndBounds();
     void clearKeepsRowsAndSn();
+    void rewriteMatchesReinsertion();
+    void rewriteRefusesOtherShapes();
+    void remarksAnnouncedOnce();
     void parseRemarks_data();
     void parseRemarks();
     void encodeRecordsReadsCells();
@@ -123,6 +155,76 @@ void TestRuleTable::clearKeepsRowsAndSn()
     QCOMPARE(RuleTable::rowTexts(&rules, 2), (QStringList{"3", "", "", "", "", "", "", "", "", ""}));
     QVERIFY(RuleTable::cellText(&remarks, 1, 0).isEmpty());
     QCOMPARE(RuleTable::cellText(&remarks, 5, 0), QStringLiteral("beyond the rules"));
+}
+
+void TestRuleTable::rewriteMatchesReinsertion()
+{
+    // The table before: every third row used, one SN made editable by a row edit, one
+    // cell missing, one free cell holding text.
+    QStandardItemModel rules(0, RuleTable::ColumnCount);
+    RuleTable::insertReadRules(&rules, readRows([](int r) { return r % 3 == 0; }, "7"));
+    rules.item(3, RuleTable::SN)->setEditable(true);
+    rules.setItem(1, RuleTable::Fixed, new QStandardItem("stray"));
+    delete rules.takeItem(6, RuleTable::Toggle);
+
+    const QList<QStringList> next = readRows([](int r) { return r % 2 == 0; }, "12-Front");
+    QStandardItemModel expected(0, RuleTable::ColumnCount);
+    RuleTable::insertReadRules(&expected, next);
+
+    QSignalSpy layout(&rules, &QAbstractItemModel::layoutChanged);
+    QSignalSpy data(&rules, &QAbstractItemModel::dataChanged);
+    QSignalSpy removed(&rules, &QAbstractItemModel::rowsRemoved);
+    QVERIFY(RuleTable::rewriteRules(&rules, next));
+    QCOMPARE(layout.count(), 1);
+    QCOMPARE(data.count(), 0);
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(rules.rowCount(), RuleTable::RowCount);
+    for (int r = 0; r < RuleTable::RowCount; ++r) {
+        for (int c = 0; c < RuleTable::ColumnCount; ++c)
+            QCOMPARE(cellState(rules, r, c), cellState(expected, r, c));
+    }
+    QCOMPARE(rules.horizontalHeaderItem(RuleTable::Enable)->text(), QStringLiteral("HUI"));
+}
+
+void TestRuleTable::rewriteRefusesOtherShapes()
+{
+    QStandardItemModel rules(0, RuleTable::ColumnCount);
+    const QList<QStringList> full = readRows([](int) { return true; }, "1");
+    // An empty table: the rows go in by insertion instead.
+    QVERIFY(!RuleTable::rewriteRules(&rules, full));
+    QCOMPARE(rules.rowCount(), 0);
+
+    RuleTable::insertReadRules(&rules, full);
+    QList<QStringList> shortRead = full.mid(0, 100);
+    QVERIFY(!RuleTable::rewriteRules(&rules, shortRead));
+    // A record that did not decode leaves its row out: not a whole table.
+    QList<QStringList> withGap = readRows([](int) { return true; }, "2");
+    withGap[50].clear();
+    QVERIFY(!RuleTable::rewriteRules(&rules, withGap));
+    QCOMPARE(RuleTable::cellText(&rules, 0, RuleTable::Dmx), QStringLiteral("1"));
+}
+
+void TestRuleTable::remarksAnnouncedOnce()
+{
+    QStandardItemModel remarks;
+    RuleTable::resetRemarks(&remarks);
+    remarks.item(10)->setText("kept");
+    remarks.item(20)->setText("dropped");
+    QStringList next(RuleTable::RowCount);
+    next[5] = "new";
+    next[10] = "kept";
+    next[30] = "also new";
+    QSignalSpy data(&remarks, &QAbstractItemModel::dataChanged);
+    RuleTable::applyRemarks(&remarks, next);
+    QCOMPARE(data.count(), 1);
+    QCOMPARE(data.at(0).at(0).toModelIndex().row(), 5);
+    QCOMPARE(data.at(0).at(1).toModelIndex().row(), 30);
+    for (int r = 0; r < RuleTable::RowCount; ++r)
+        QCOMPARE(RuleTable::cellText(&remarks, r, 0), next.at(r));
+
+    // Nothing changed, nothing said.
+    RuleTable::applyRemarks(&remarks, next);
+    QCOMPARE(data.count(), 1);
 }
 
 void TestRuleTable::parseRemarks_data()
