@@ -215,9 +215,16 @@ quint16 BoxReceiver::recordsSum(qsizetype streamAt)
     const qsizetype needed = streamAt + TableStream::EndOffset;
     if (m_sums.isEmpty())
         m_sums.append(0);
-    const char *data = m_bytes.constData();
-    for (qsizetype k = m_sums.size() - 1; k < needed; ++k)
-        m_sums.append(m_sums.last() + uchar(data[k]));
+    // Grown once and filled through a pointer: a stream's sums cost one pass over its bytes,
+    // not an append per byte.
+    qsizetype from = m_sums.size() - 1;
+    if (from < needed) {
+        m_sums.resize(needed + 1);
+        const char *data = m_bytes.constData();
+        quint32 *sums = m_sums.data();
+        for (; from < needed; ++from)
+            sums[from + 1] = sums[from] + uchar(data[from]);
+    }
     return quint16(m_sums.at(needed) - m_sums.at(streamAt + TableStream::HeaderSize));
 }
 

@@ -294,8 +294,10 @@ QStringList parseRemarks(const QString &text, bool *usable)
         const QStringView digits = line.left(equals).trimmed().mid(5);
         bool ok = false;
         const int row = digits.toInt(&ok);
+        // A remark is written on one line with its CRs as spaces: read it as it will be
+        // written back.
         if (ok && row >= 0 && row < RowCount && isPlainDecimal(digits))
-            rowRemarks[row] = line.mid(equals + 1).trimmed().toString();
+            rowRemarks[row] = line.mid(equals + 1).trimmed().toString().replace(QLatin1Char('\r'), QLatin1Char(' '));
     }
     if (usable)
         *usable = any;

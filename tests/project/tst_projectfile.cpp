@@ -67,6 +67,8 @@ private Q_SLOTS:
     void parse_data();
     void parse();
     void remarksSurviveASaveAndALoad();
+    void remarksReadSaveAndReadBackTheSame_data();
+    void remarksReadSaveAndReadBackTheSame();
     void aliasesReadSaveAndReadBackTheSame_data();
     void aliasesReadSaveAndReadBackTheSame();
     void damagedFilesStayBounded_data();
@@ -215,6 +217,36 @@ void TestProjectFile::remarksSurviveASaveAndALoad()
     QCOMPARE(RuleTable::parseRemarks(contents.remarkText, &usable), QStringList(remarks.values()));
     QVERIFY(usable);
     QCOMPARE(contents.aliases, aliases.first(ProjectFile::AliasCount));
+}
+
+void TestProjectFile::remarksReadSaveAndReadBackTheSame_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("remark");
+    // Found by the project file fuzz target: a CR inside a remark is written as a space.
+    QTest::newRow("a CR inside a remark") << QByteArray::fromHex("616c696173323d7374720d0065") << 2
+                                          << QString::fromUtf16(u"str \0e", 6);
+    QTest::newRow("CRs ending a remark line") << QByteArray("alias0=A\r\r\n") << 0 << QStringLiteral("A");
+}
+
+// A project file's remarks, saved and read again, are what was read.
+void TestProjectFile::remarksReadSaveAndReadBackTheSame()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(int, row);
+    QFETCH(QString, remark);
+    const ProjectFile::Contents first = ProjectFile::parse(remarkSection(lines + '\n') + sampleStream() + "\n");
+    QCOMPARE(first.error, ProjectFile::Error::None);
+    const QStringList remarks = RuleTable::parseRemarks(first.remarkText);
+    QCOMPARE(remarks.at(row), remark);
+    QMap<int, QString> byRow;
+    for (int r = 0; r < remarks.size(); ++r) {
+        if (!remarks.at(r).isEmpty())
+            byRow.insert(r, remarks.at(r));
+    }
+    const ProjectFile::Contents again = ProjectFile::parse(ProjectFile::build(byRow, sampleStream(), first.aliases));
+    QCOMPARE(RuleTable::parseRemarks(again.remarkText), remarks);
 }
 
 void TestProjectFile::aliasesReadSaveAndReadBackTheSame_data()
